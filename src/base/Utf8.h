@@ -1,0 +1,16 @@
+#pragma once
+// Texts are held as UTF-8; lengths and positions that the app or the formulas see are
+// counted in characters, so these helpers convert to and from code points.
+#include <string>
+#include <string_view>
+
+namespace Qvz::Utf8 {
+
+// Invalid bytes are read as U+FFFD.
+std::u32string Decode(std::string_view text);
+std::string Encode(std::u32string_view text);
+std::string Encode(char32_t c);
+// Number of characters.
+size_t Length(std::string_view text);
+
+}  // namespace Qvz::Utf8
