@@ -1,0 +1,110 @@
+#include "base/Settings.h"
+
+#include <Poco/AutoPtr.h>
+#include <Poco/Exception.h>
+#include <Poco/NumberParser.h>
+#include <Poco/String.h>
+#include <Poco/Util/IniFileConfiguration.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "base/Exceptions.h"
+
+namespace Qvz {
+namespace {
+
+std::atomic<std::shared_ptr<const TServerContext>> gContext;
+
+int ReadInt(Poco::Util::AbstractConfiguration& c, const std::string& key, int def, int min,
+            int max) {
+  if (!c.hasProperty(key)) return def;
+  const std::string text = Poco::trim(c.getString(key));
+  if (text.empty()) return def;
+  int v = 0;
+  if (!Poco::NumberParser::tryParse(text, v) || v < min || v > max)
+    throw Exception("Ungültiger Wert für " + key + ": " + text);
+  return v;
+}
+
+bool ReadBool(Poco::Util::AbstractConfiguration& c, const std::string& key, bool def) {
+  if (!c.hasProperty(key)) return def;
+  const std::string text = Poco::toLower(Poco::trim(c.getString(key)));
+  if (text.empty()) return def;
+  if (text == "true" || text == "1" || text == "yes") return true;
+  if (text == "false" || text == "0" || text == "no") return false;
+  throw Exception("Ungültiger Wert für " + key + ": " + text);
+}
+
+std::string ReadString(Poco::Util::AbstractConfiguration& c, const std::string& key,
+                       const std::string& def) {
+  return c.hasProperty(key) ? Poco::trim(c.getString(key)) : def;
+}
+
+}  // namespace
+
+TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
+  TServerSettings s;
+  std::ifstream in(iniFile, std::ios::binary);
+  if (!in) return s;
+  Poco::AutoPtr<Poco::Util::IniFileConfiguration> c;
+  try {
+    c = new Poco::Util::IniFileConfiguration(in);
+  } catch (const Poco::Exception& e) {
+    throw Exception("Die Einstellungsdatei kann nicht gelesen werden: " + e.displayText());
+  }
+  s.Address = ReadString(*c, "Server.Address", s.Address);
+  s.Port = ReadInt(*c, "Server.Port", s.Port, 0, 65535);
+  s.UrlPrefix = ReadString(*c, "Server.UrlPrefix", s.UrlPrefix);
+  while (!s.UrlPrefix.empty() && s.UrlPrefix.back() == '/') s.UrlPrefix.pop_back();
+  if (!s.UrlPrefix.empty() && s.UrlPrefix.front() != '/') s.UrlPrefix = "/" + s.UrlPrefix;
+  s.Threads = ReadInt(*c, "Server.Threads", s.Threads, 1, 256);
+  s.TlsCertificate = ReadString(*c, "Server.TlsCertificate", "");
+  s.TlsKey = ReadString(*c, "Server.TlsKey", "");
+  s.MaxBodyBytes = static_cast<std::size_t>(
+      ReadInt(*c, "Server.MaxBodyBytes", static_cast<int>(s.MaxBodyBytes), 1024, 1 << 30));
+  s.Driver = Poco::toLower(ReadString(*c, "Database.Driver", s.Driver));
+  if (s.Driver != "sqlite" && s.Driver != "sqlserver")
+    throw Exception("Ungültiger Wert für Database.Driver: " + s.Driver);
+  s.OdbcDriver = ReadString(*c, "Database.OdbcDriver", s.OdbcDriver);
+  s.TrustServerCertificate =
+      ReadBool(*c, "Database.TrustServerCertificate", s.TrustServerCertificate);
+  s.JwtSecret = ReadString(*c, "Security.JwtSecret", "");
+  s.JwtDurationDays = ReadInt(*c, "Security.JwtDurationDays", s.JwtDurationDays, 1, 3650);
+  s.JwtIssuer = ReadString(*c, "Security.JwtIssuer", s.JwtIssuer);
+  s.ConnectionFileKey = ReadString(*c, "Security.ConnectionFileKey", "");
+  if (c->hasProperty("Security.ConnectionFileCipherSeed")) {
+    const std::string text = Poco::trim(c->getString("Security.ConnectionFileCipherSeed"));
+    if (!text.empty()) {
+      Poco::Int64 v = 0;
+      if (!Poco::NumberParser::tryParse64(text, v) || v < INT32_MIN || v > INT32_MAX)
+        throw Exception("Ungültiger Wert für Security.ConnectionFileCipherSeed");
+      s.ConnectionFileCipherSeed = static_cast<std::int32_t>(v);
+    }
+  }
+  s.UsersFile = ReadString(*c, "Security.UsersFile", s.UsersFile);
+  Poco::Util::AbstractConfiguration::Keys keys;
+  c->keys("ImportQuellen", keys);
+  for (const auto& k : keys) s.ImportQuellen[k] = Poco::trim(c->getString("ImportQuellen." + k));
+  return s;
+}
+
+void SetServerContext(std::shared_ptr<const TServerContext> context) {
+  gContext.store(std::move(context));
+}
+
+std::shared_ptr<const TServerContext> ServerContext() {
+  auto c = gContext.load();
+  if (c) return c;
+  auto fallback = std::make_shared<TServerContext>();
+  fallback->Home = std::filesystem::current_path();
+  return fallback;
+}
+
+std::string ServerDirectory() {
+  std::string dir = ServerContext()->Home.string();
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+}  // namespace Qvz

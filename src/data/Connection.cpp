@@ -1,0 +1,163 @@
+#include "data/Connection.h"
+
+#include <Poco/Data/ODBC/Connector.h>
+#include <Poco/Data/SQLite/Connector.h>
+#include <Poco/Exception.h>
+
+#include <atomic>
+#include <filesystem>
+
+#include "base/Exceptions.h"
+
+namespace Qvz::Data {
+namespace {
+
+std::atomic<std::shared_ptr<TServerConnection>> gServerConnection;
+
+// SQLite would create a missing file; a missing database must fail like an unreachable one.
+void CheckDatabaseFile(const TConnectionParams& params) {
+  if (params.Connector == "SQLite" && !std::filesystem::exists(params.ConnectionString))
+    throw EDatabaseError("Die Datenbank " + params.ConnectionString + " existiert nicht.");
+}
+
+void PrepareSession(Poco::Data::Session& session, const TConnectionParams& params) {
+  if (params.Dialect == TDialectKind::SQLite) {
+    using namespace Poco::Data::Keywords;
+    session << "PRAGMA busy_timeout = 10000", now;
+    if (params.Connector == "SQLite") session << "PRAGMA journal_mode = WAL", now;
+  }
+}
+
+}  // namespace
+
+std::string TDialect::LastIdentitySQL() const {
+  return IsSQLite() ? "SELECT last_insert_rowid() AS ID" : "SELECT SCOPE_IDENTITY() AS ID";
+}
+
+std::string TDialect::Top(int n, const std::string& selectRest) const {
+  if (IsSQLite()) return "SELECT " + selectRest + " LIMIT " + std::to_string(n);
+  return "SELECT TOP " + std::to_string(n) + " " + selectRest;
+}
+
+std::string QuoteOdbcValue(const std::string& value) {
+  std::string out = "{";
+  for (char c : value) {
+    out += c;
+    if (c == '}') out += '}';
+  }
+  out += '}';
+  return out;
+}
+
+TConnectionParams BuildConnectionParams(const std::string& server, const std::string& database,
+                                        const std::string& user, const std::string& password,
+                                        const TServerSettings& settings,
+                                        const std::string& serverDirectory) {
+  TConnectionParams p;
+  if (settings.Driver == "sqlite") {
+    p.Connector = "SQLite";
+    p.Dialect = TDialectKind::SQLite;
+    if (database.empty()) return p;
+    std::filesystem::path file(database);
+    if (file.is_relative()) file = std::filesystem::path(serverDirectory) / file;
+    p.ConnectionString = file.string();
+    return p;
+  }
+  p.Connector = "ODBC";
+  p.Dialect = TDialectKind::SqlServer;
+  const bool freetds = settings.OdbcDriver.find("FreeTDS") != std::string::npos;
+  std::string s = "Driver=" + QuoteOdbcValue(settings.OdbcDriver) + ";";
+  s += "Server=" + QuoteOdbcValue(server) + ";";
+  s += "Database=" + QuoteOdbcValue(database) + ";";
+  s += "UID=" + QuoteOdbcValue(user) + ";";
+  s += "PWD=" + QuoteOdbcValue(password) + ";";
+  if (freetds) {
+    s += "Encryption=require;ClientCharset=UTF-8;";
+  } else {
+    s += "Encrypt=yes;";
+    s += std::string("TrustServerCertificate=") + (settings.TrustServerCertificate ? "yes" : "no") +
+         ";";
+  }
+  p.ConnectionString = s;
+  return p;
+}
+
+void RegisterConnectors() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    Poco::Data::SQLite::Connector::registerConnector();
+    Poco::Data::ODBC::Connector::registerConnector();
+  });
+}
+
+TADOConnection::TADOConnection(Poco::Data::Session session, TDialect dialect)
+    : FSession(std::move(session)), FDialect(dialect) {}
+
+TADOConnection::TADOConnection(std::shared_ptr<TServerConnection> source, TDialect dialect)
+    : FSource(std::move(source)), FDialect(dialect) {}
+
+Poco::Data::Session& TADOConnection::Session() {
+  if (!FSession) FSession.emplace(FSource->TakeSession());
+  return *FSession;
+}
+
+void TADOConnection::BeginTrans() { Session().begin(); }
+void TADOConnection::CommitTrans() { Session().commit(); }
+void TADOConnection::RollbackTrans() { Session().rollback(); }
+bool TADOConnection::InTransaction() { return FSession && FSession->isTransaction(); }
+
+std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) {
+  RegisterConnectors();
+  if (params.ConnectionString.empty())
+    throw EDatabaseError("Es ist keine Verbindungszeichenfolge angegeben.");
+  CheckDatabaseFile(params);
+  try {
+    Poco::Data::Session session(params.Connector, params.ConnectionString, 30);
+    PrepareSession(session, params);
+    return std::make_unique<TADOConnection>(std::move(session), TDialect(params.Dialect));
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
+}
+
+TServerConnection::TServerConnection(TConnectionParams params, int maxSessions)
+    : FParams(std::move(params)), FMaxSessions(maxSessions) {
+  RegisterConnectors();
+}
+
+TServerConnection::~TServerConnection() = default;
+
+void TServerConnection::Open() { TakeSession(); }
+
+std::shared_ptr<TADOConnection> TServerConnection::Lease() {
+  return std::make_shared<TADOConnection>(shared_from_this(), TDialect(FParams.Dialect));
+}
+
+Poco::Data::Session TServerConnection::TakeSession() {
+  if (FParams.ConnectionString.empty())
+    throw EDatabaseError("Es ist keine Verbindungszeichenfolge angegeben.");
+  CheckDatabaseFile(FParams);
+  Poco::Data::SessionPool* pool;
+  {
+    std::lock_guard lock(FMutex);
+    if (!FPool)
+      FPool = std::make_unique<Poco::Data::SessionPool>(FParams.Connector, FParams.ConnectionString,
+                                                        1, FMaxSessions, 60);
+    pool = FPool.get();
+  }
+  try {
+    Poco::Data::Session session = pool->get();
+    PrepareSession(session, FParams);
+    return session;
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
+}
+
+std::shared_ptr<TServerConnection> ServerConnection() { return gServerConnection.load(); }
+
+void SetServerConnection(std::shared_ptr<TServerConnection> connection) {
+  gServerConnection.store(std::move(connection));
+}
+
+}  // namespace Qvz::Data

@@ -1,0 +1,465 @@
+#include "data/Query.h"
+
+#include <Poco/Data/LOB.h>
+#include <Poco/Data/RecordSet.h>
+#include <Poco/Data/Statement.h>
+#include <Poco/DateTime.h>
+#include <Poco/Exception.h>
+#include <Poco/UnicodeConverter.h>
+
+#include <cmath>
+
+#include "base/Exceptions.h"
+#include "base/Regional.h"
+#include "rest/Http.h"
+
+namespace QvzADODatabase {
+namespace {
+
+using Qvz::EConvertError;
+using Qvz::EDatabaseError;
+using Qvz::Rest::LowerCase;
+
+bool IsIdentStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
+         static_cast<unsigned char>(c) >= 0x80;
+}
+bool IsIdentChar(char c) { return IsIdentStart(c) || (c >= '0' && c <= '9'); }
+
+TFieldType TypeOf(Poco::Data::MetaColumn::ColumnDataType t) {
+  using MC = Poco::Data::MetaColumn;
+  switch (t) {
+    case MC::FDT_BOOL: return TFieldType::ftBoolean;
+    case MC::FDT_INT8:
+    case MC::FDT_UINT8:
+    case MC::FDT_INT16:
+    case MC::FDT_UINT16:
+    case MC::FDT_INT32:
+    case MC::FDT_UINT32:
+    case MC::FDT_INT64:
+    case MC::FDT_UINT64: return TFieldType::ftInteger;
+    case MC::FDT_FLOAT:
+    case MC::FDT_DOUBLE: return TFieldType::ftFloat;
+    case MC::FDT_STRING:
+    case MC::FDT_WSTRING: return TFieldType::ftString;
+    case MC::FDT_BLOB:
+    case MC::FDT_CLOB: return TFieldType::ftBlob;
+    case MC::FDT_DATE:
+    case MC::FDT_TIME:
+    case MC::FDT_TIMESTAMP: return TFieldType::ftDateTime;
+    default: return TFieldType::ftUnknown;
+  }
+}
+
+TDateTime FromPoco(const Poco::DateTime& d) {
+  Qvz::TDateParts p{d.year(), d.month(), d.day(), d.hour(), d.minute(), d.second(),
+                    d.millisecond()};
+  return Qvz::EncodeDateTime(p);
+}
+
+Poco::DateTime ToPoco(TDateTime v) {
+  const auto p = Qvz::DecodeDateTime(v);
+  return Poco::DateTime(p.Year, p.Month, p.Day, p.Hour, p.Minute, p.Second, p.Millisecond);
+}
+
+// Text of a database value as SQLite or a driver may hold it.
+std::optional<TDateTime> DateFromText(const std::string& text) {
+  if (auto v = Qvz::TryFromSqlText(text)) return v;
+  return Qvz::TryStrToDateTime(text);
+}
+
+// Converts a value read from the database into the field's kind.
+TValue ReadValue(const Poco::Dynamic::Var& var, Poco::Data::MetaColumn::ColumnDataType type) {
+  using MC = Poco::Data::MetaColumn;
+  if (var.isEmpty()) return std::monostate{};
+  switch (type) {
+    case MC::FDT_BOOL: return var.convert<bool>();
+    case MC::FDT_INT8:
+    case MC::FDT_UINT8:
+    case MC::FDT_INT16:
+    case MC::FDT_UINT16:
+    case MC::FDT_INT32:
+    case MC::FDT_UINT32:
+    case MC::FDT_INT64:
+    case MC::FDT_UINT64: return var.convert<Poco::Int64>();
+    case MC::FDT_FLOAT:
+    case MC::FDT_DOUBLE: return var.convert<double>();
+    case MC::FDT_BLOB: {
+      const auto& blob = var.extract<Poco::Data::BLOB>();
+      return TBlob{std::string(reinterpret_cast<const char*>(blob.rawContent()), blob.size())};
+    }
+    case MC::FDT_CLOB: {
+      const auto& clob = var.extract<Poco::Data::CLOB>();
+      return std::string(clob.rawContent(), clob.size());
+    }
+    case MC::FDT_DATE:
+    case MC::FDT_TIME:
+    case MC::FDT_TIMESTAMP:
+      if (var.type() == typeid(Poco::DateTime)) return FromPoco(var.extract<Poco::DateTime>());
+      if (var.type() == typeid(Poco::Data::Date)) {
+        const auto& d = var.extract<Poco::Data::Date>();
+        return Qvz::EncodeDate(d.year(), d.month(), d.day());
+      }
+      if (var.type() == typeid(Poco::Data::Time)) {
+        const auto& t = var.extract<Poco::Data::Time>();
+        return Qvz::EncodeTime(t.hour(), t.minute(), t.second(), 0);
+      }
+      return FromPoco(var.convert<Poco::DateTime>());
+    case MC::FDT_WSTRING:
+      if (var.type() == typeid(Poco::UTF16String)) {
+        std::string out;
+        Poco::UnicodeConverter::convert(var.extract<Poco::UTF16String>(), out);
+        return out;
+      }
+      return var.convert<std::string>();
+    default: return var.convert<std::string>();
+  }
+}
+
+// A value as the kind its owner declared for the column.
+TValue Coerce(const TValue& v, TFieldType type) {
+  if (std::holds_alternative<std::monostate>(v)) return v;
+  TField f("", TFieldType::ftUnknown);
+  f.SetValue(v);
+  switch (type) {
+    case TFieldType::ftInteger: return f.AsLargeInt();
+    case TFieldType::ftFloat: return f.AsFloat();
+    case TFieldType::ftBoolean: return f.AsBoolean();
+    case TFieldType::ftDateTime: return f.AsDateTime();
+    case TFieldType::ftString: return f.AsString();
+    case TFieldType::ftBlob: return TBlob{f.AsBytes()};
+    default: return v;
+  }
+}
+
+}  // namespace
+
+TParsedSQL ParseParameters(const std::string& sql) {
+  TParsedSQL out;
+  out.Text.reserve(sql.size());
+  size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"' || c == '[') {
+      const char close = c == '[' ? ']' : c;
+      out.Text += c;
+      ++i;
+      while (i < sql.size()) {
+        out.Text += sql[i];
+        if (sql[i] == close) {
+          // A doubled quote stays inside the literal.
+          if (close != ']' && i + 1 < sql.size() && sql[i + 1] == close) {
+            out.Text += sql[++i];
+            ++i;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        ++i;
+      }
+      continue;
+    }
+    if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+      const size_t end = sql.find('\n', i);
+      const size_t stop = end == std::string::npos ? sql.size() : end;
+      out.Text.append(sql, i, stop - i);
+      i = stop;
+      continue;
+    }
+    if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+      const size_t end = sql.find("*/", i + 2);
+      const size_t stop = end == std::string::npos ? sql.size() : end + 2;
+      out.Text.append(sql, i, stop - i);
+      i = stop;
+      continue;
+    }
+    if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+      out.Text += "::";
+      i += 2;
+      continue;
+    }
+    if (c == ':' && i + 1 < sql.size() && IsIdentStart(sql[i + 1])) {
+      size_t j = i + 1;
+      while (j < sql.size() && IsIdentChar(sql[j])) ++j;
+      out.Names.push_back(sql.substr(i + 1, j - i - 1));
+      out.Text += '?';
+      i = j;
+      continue;
+    }
+    out.Text += c;
+    ++i;
+  }
+  return out;
+}
+
+std::string TField::AsString() const {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) return "";
+        else if constexpr (std::is_same_v<V, std::int64_t>) return std::to_string(v);
+        else if constexpr (std::is_same_v<V, double>) return Qvz::FloatToStr(v);
+        else if constexpr (std::is_same_v<V, std::string>) return v;
+        else if constexpr (std::is_same_v<V, bool>) return v ? "True" : "False";
+        else if constexpr (std::is_same_v<V, TDateTime>) return Qvz::DateTimeToStr(v);
+        else return v.Bytes;
+      },
+      FValue);
+}
+
+std::int64_t TField::AsLargeInt() const {
+  return std::visit(
+      [this](const auto& v) -> std::int64_t {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) return 0;
+        else if constexpr (std::is_same_v<V, std::int64_t>) return v;
+        else if constexpr (std::is_same_v<V, double>) return static_cast<std::int64_t>(std::llround(v));
+        else if constexpr (std::is_same_v<V, bool>) return v ? 1 : 0;
+        else if constexpr (std::is_same_v<V, TDateTime>) return static_cast<std::int64_t>(v.Value);
+        else {
+          const std::string text = AsString();
+          std::int64_t out = 0;
+          size_t i = 0;
+          std::string t = text;
+          while (!t.empty() && t.back() == ' ') t.pop_back();
+          while (i < t.size() && t[i] == ' ') ++i;
+          bool neg = false;
+          if (i < t.size() && (t[i] == '-' || t[i] == '+')) neg = t[i++] == '-';
+          if (i >= t.size()) throw EConvertError("'" + text + "' ist kein gültiger Integerwert");
+          for (; i < t.size(); ++i) {
+            if (t[i] < '0' || t[i] > '9')
+              throw EConvertError("'" + text + "' ist kein gültiger Integerwert");
+            out = out * 10 + (t[i] - '0');
+          }
+          return neg ? -out : out;
+        }
+      },
+      FValue);
+}
+
+int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+double TField::AsFloat() const {
+  return std::visit(
+      [this](const auto& v) -> double {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) return 0;
+        else if constexpr (std::is_same_v<V, std::int64_t>) return static_cast<double>(v);
+        else if constexpr (std::is_same_v<V, double>) return v;
+        else if constexpr (std::is_same_v<V, bool>) return v ? 1 : 0;
+        else if constexpr (std::is_same_v<V, TDateTime>) return v.Value;
+        else {
+          const std::string text = AsString();
+          if (auto v = Qvz::TryStrToFloat(text)) return *v;
+          double d = 0;
+          // Drivers hand computed numbers over as text with a decimal point.
+          std::string dotted = text;
+          char* end = nullptr;
+          d = std::strtod(dotted.c_str(), &end);
+          if (!dotted.empty() && end == dotted.c_str() + dotted.size()) return d;
+          throw EConvertError("'" + text + "' ist kein gültiger Gleitkommawert");
+        }
+      },
+      FValue);
+}
+
+bool TField::AsBoolean() const {
+  return std::visit(
+      [this](const auto& v) -> bool {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) return false;
+        else if constexpr (std::is_same_v<V, std::int64_t>) return v != 0;
+        else if constexpr (std::is_same_v<V, double>) return v != 0;
+        else if constexpr (std::is_same_v<V, bool>) return v;
+        else if constexpr (std::is_same_v<V, TDateTime>) return v.Value != 0;
+        else {
+          const std::string text = AsString();
+          if (Qvz::Rest::SameText(text, "true") || text == "1" || text == "-1") return true;
+          if (Qvz::Rest::SameText(text, "false") || text == "0" || text.empty()) return false;
+          throw EConvertError("'" + text + "' ist kein gültiger Boolescher Wert");
+        }
+      },
+      FValue);
+}
+
+TDateTime TField::AsDateTime() const {
+  return std::visit(
+      [this](const auto& v) -> TDateTime {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, std::monostate>) return TDateTime(0);
+        else if constexpr (std::is_same_v<V, std::int64_t>) return TDateTime(static_cast<double>(v));
+        else if constexpr (std::is_same_v<V, double>) return TDateTime(v);
+        else if constexpr (std::is_same_v<V, bool>) return TDateTime(v ? 1 : 0);
+        else if constexpr (std::is_same_v<V, TDateTime>) return v;
+        else {
+          const std::string text = AsString();
+          if (auto d = DateFromText(text)) return *d;
+          throw EConvertError("'" + text + "' ist kein gültiges Datum");
+        }
+      },
+      FValue);
+}
+
+std::string TField::AsBytes() const {
+  if (const auto* b = std::get_if<TBlob>(&FValue)) return b->Bytes;
+  return AsString();
+}
+
+TQvzADOQuery::TQvzADOQuery(std::shared_ptr<Qvz::Data::TADOConnection> connection)
+    : FConnection(std::move(connection)) {}
+
+TQvzADOQuery::~TQvzADOQuery() = default;
+
+void TQvzADOQuery::SetConnection(std::shared_ptr<Qvz::Data::TADOConnection> connection) {
+  Close();
+  FConnection = std::move(connection);
+}
+
+void TQvzADOQuery::SetSQL(const std::string& sql) {
+  Close();
+  FSQL = sql;
+  FParsed = ParseParameters(sql);
+  std::vector<std::unique_ptr<TParameter>> params;
+  for (const auto& name : FParsed.Names) {
+    bool known = false;
+    for (const auto& p : params)
+      if (Qvz::Rest::SameText(p->Name(), name)) known = true;
+    if (known) continue;
+    std::unique_ptr<TParameter> kept;
+    for (auto& p : FParams)
+      if (p && Qvz::Rest::SameText(p->Name(), name)) kept = std::move(p);
+    params.push_back(kept ? std::move(kept) : std::make_unique<TParameter>(name));
+  }
+  FParams = std::move(params);
+}
+
+void TQvzADOQuery::Add(const std::string& line) { SetSQL(FSQL.empty() ? line : FSQL + "\n" + line); }
+
+TParameter& TQvzADOQuery::ParamByName(const std::string& name) {
+  for (auto& p : FParams)
+    if (Qvz::Rest::SameText(p->Name(), name)) return *p;
+  throw EDatabaseError("Parameter '" + name + "' nicht gefunden");
+}
+
+void TQvzADOQuery::DeclareFieldType(const std::string& name, TFieldType type) {
+  FDeclaredTypes[LowerCase(name)] = type;
+}
+
+void TQvzADOQuery::Close() {
+  FActive = false;
+  FFieldNames.clear();
+  FFieldTypes.clear();
+  FRows.clear();
+  FEmptyRow.clear();
+  FRow = 0;
+}
+
+void TQvzADOQuery::Open() { Run(true); }
+
+void TQvzADOQuery::BindAll(Poco::Data::Statement& st) {
+  using namespace Poco::Data::Keywords;
+  const bool sqliteDates = FConnection->Dialect().IsSQLite();
+  for (const auto& name : FParsed.Names) {
+    const TValue& v = ParamByName(name).Value();
+    std::visit(
+        [&](const auto& x) {
+          using V = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<V, std::monostate>) st.addBind(use(Poco::Data::Keywords::null));
+          else if constexpr (std::is_same_v<V, std::int64_t>) st.addBind(bind(static_cast<Poco::Int64>(x)));
+          else if constexpr (std::is_same_v<V, double>) st.addBind(bind(x));
+          else if constexpr (std::is_same_v<V, std::string>) st.addBind(bind(x));
+          else if constexpr (std::is_same_v<V, bool>) st.addBind(bind(x));
+          else if constexpr (std::is_same_v<V, TDateTime>) {
+            if (sqliteDates) st.addBind(bind(Qvz::ToSqlText(x)));
+            else st.addBind(bind(ToPoco(x)));
+          } else {
+            Poco::Data::BLOB blob(reinterpret_cast<const unsigned char*>(x.Bytes.data()),
+                                  x.Bytes.size());
+            st.addBind(bind(blob));
+          }
+        },
+        v);
+  }
+}
+
+int TQvzADOQuery::ExecSQL() {
+  Close();
+  if (!FConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
+  using namespace Poco::Data::Keywords;
+  try {
+    Poco::Data::Statement st(FConnection->Session());
+    st << FParsed.Text;
+    BindAll(st);
+    return static_cast<int>(st.execute());
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
+}
+
+void TQvzADOQuery::Run(bool withRows) {
+  (void)withRows;
+  Close();
+  if (!FConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
+  using namespace Poco::Data::Keywords;
+  try {
+    Poco::Data::Statement st(FConnection->Session());
+    st << FParsed.Text;
+    BindAll(st);
+    st.execute();
+    Poco::Data::RecordSet rs(st);
+    const std::size_t cols = rs.columnCount();
+    std::vector<Poco::Data::MetaColumn::ColumnDataType> pocoTypes;
+    for (std::size_t c = 0; c < cols; ++c) {
+      FFieldNames.push_back(rs.columnName(c));
+      pocoTypes.push_back(rs.columnType(c));
+      auto declared = FDeclaredTypes.find(LowerCase(rs.columnName(c)));
+      FFieldTypes.push_back(declared != FDeclaredTypes.end() ? declared->second
+                                                             : TypeOf(rs.columnType(c)));
+    }
+    const std::size_t rows = rs.rowCount();
+    FRows.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+      std::vector<TField> row;
+      row.reserve(cols);
+      for (std::size_t c = 0; c < cols; ++c) {
+        TField f(FFieldNames[c], FFieldTypes[c]);
+        TValue v = rs.isNull(c, r) ? TValue{} : ReadValue(rs.value(c, r), pocoTypes[c]);
+        if (FFieldTypes[c] != TypeOf(pocoTypes[c])) v = Coerce(v, FFieldTypes[c]);
+        f.SetValue(std::move(v));
+        row.push_back(std::move(f));
+      }
+      FRows.push_back(std::move(row));
+    }
+    for (std::size_t c = 0; c < cols; ++c) FEmptyRow.emplace_back(FFieldNames[c], FFieldTypes[c]);
+  } catch (const Poco::Exception& e) {
+    Close();
+    throw EDatabaseError(e.displayText());
+  }
+  FActive = true;
+  FRow = 0;
+}
+
+TField& TQvzADOQuery::CurrentField(std::size_t index) {
+  if (FRow < FRows.size()) return FRows[FRow][index];
+  // Past the last row the fields read as NULL, as they would after the last row.
+  return FEmptyRow[index];
+}
+
+TField* TQvzADOQuery::FindField(const std::string& name) {
+  for (std::size_t i = 0; i < FFieldNames.size(); ++i)
+    if (Qvz::Rest::SameText(FFieldNames[i], name)) return &CurrentField(i);
+  return nullptr;
+}
+
+TField& TQvzADOQuery::FieldByName(const std::string& name) {
+  if (TField* f = FindField(name)) return *f;
+  throw EDatabaseError("Feld '" + name + "' nicht gefunden");
+}
+
+TField& TQvzADOQuery::Fields(std::size_t index) {
+  if (index >= FFieldNames.size()) throw Qvz::EListError("Listenindex überschreitet das Maximum");
+  return CurrentField(index);
+}
+
+}  // namespace QvzADODatabase

@@ -1,0 +1,151 @@
+#pragma once
+// The server's query class: SQL text with ":Name" parameters (bound, never spliced),
+// rows read in full when the query opens, fields by name without regard to case.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <Poco/Data/Statement.h>
+
+#include "base/DateTime.h"
+#include "data/Connection.h"
+
+namespace QvzADODatabase {
+
+using Qvz::TDateTime;
+
+enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftBoolean, ftDateTime, ftBlob };
+
+struct TBlob {
+  std::string Bytes;
+};
+
+// Null, integer, float, text, Boolean, date-time or bytes.
+using TValue = std::variant<std::monostate, std::int64_t, double, std::string, bool, TDateTime,
+                            TBlob>;
+
+class TField {
+ public:
+  TField(std::string name, TFieldType type) : FName(std::move(name)), FDataType(type) {}
+  const std::string& FieldName() const { return FName; }
+  TFieldType DataType() const { return FDataType; }
+  bool IsNull() const { return std::holds_alternative<std::monostate>(FValue); }
+  const TValue& Value() const { return FValue; }
+  void SetValue(TValue v) { FValue = std::move(v); }
+
+  // Conversions as the data sets of the desktop program make them: numbers and dates in the
+  // regional format, NULL as the empty text or 0. Throw Qvz::EConvertError when a text does
+  // not convert.
+  std::string AsString() const;
+  std::int64_t AsLargeInt() const;
+  int AsInteger() const;
+  double AsFloat() const;
+  bool AsBoolean() const;
+  TDateTime AsDateTime() const;
+  std::string AsBytes() const;
+
+ private:
+  std::string FName;
+  TFieldType FDataType;
+  TValue FValue;
+};
+
+class TParameter {
+ public:
+  explicit TParameter(std::string name) : FName(std::move(name)) {}
+  const std::string& Name() const { return FName; }
+  void SetInteger(std::int64_t v) { FValue = v; }
+  void SetFloat(double v) { FValue = v; }
+  void SetString(std::string v) { FValue = std::move(v); }
+  void SetBoolean(bool v) { FValue = v; }
+  void SetDateTime(TDateTime v) { FValue = v; }
+  void SetBlob(std::string bytes) { FValue = TBlob{std::move(bytes)}; }
+  void Clear() { FValue = std::monostate{}; }
+  const TValue& Value() const { return FValue; }
+
+ private:
+  std::string FName;
+  TValue FValue;
+};
+
+// Splits ":Name" markers out of SQL text (outside quotes, brackets and comments).
+struct TParsedSQL {
+  std::string Text;                 // with "?" markers
+  std::vector<std::string> Names;   // one per marker, in order
+};
+TParsedSQL ParseParameters(const std::string& sql);
+
+class TQvzADOQuery {
+ public:
+  explicit TQvzADOQuery(std::shared_ptr<Qvz::Data::TADOConnection> connection);
+  ~TQvzADOQuery();
+  TQvzADOQuery(const TQvzADOQuery&) = delete;
+  TQvzADOQuery& operator=(const TQvzADOQuery&) = delete;
+
+  const std::shared_ptr<Qvz::Data::TADOConnection>& Connection() const { return FConnection; }
+  void SetConnection(std::shared_ptr<Qvz::Data::TADOConnection> connection);
+
+  // Replaces the SQL text; parameters keep their values where the names stay.
+  void SetSQL(const std::string& sql);
+  const std::string& SQL() const { return FSQL; }
+  void Clear() { SetSQL(""); }
+  void Add(const std::string& line);
+  int CommandTimeout = 30;
+
+  TParameter& ParamByName(const std::string& name);
+  // Declares the kind of a column that the database reports none for (a computed column).
+  void DeclareFieldType(const std::string& name, TFieldType type);
+
+  // Runs a statement that returns rows and reads them all.
+  void Open();
+  // Runs a statement without rows; returns the number of rows affected.
+  int ExecSQL();
+  void Close();
+  bool Active() const { return FActive; }
+
+  bool Eof() const { return !FActive || FRow >= FRows.size(); }
+  bool IsEmpty() const { return FRows.empty(); }
+  void First() { FRow = 0; }
+  void Next() {
+    if (FRow < FRows.size()) ++FRow;
+  }
+  std::size_t RecordCount() const { return FRows.size(); }
+  std::size_t RecNo() const { return FRow; }
+
+  // The current row's field; throws Qvz::EDatabaseError "Feld '<name>' nicht gefunden".
+  TField& FieldByName(const std::string& name);
+  TField* FindField(const std::string& name);
+  std::size_t FieldCount() const { return FFieldNames.size(); }
+  TField& Fields(std::size_t index);
+  const std::vector<std::string>& FieldNames() const { return FFieldNames; }
+
+ private:
+  void Run(bool withRows);
+  void BindAll(Poco::Data::Statement& st);
+  TField& CurrentField(std::size_t index);
+
+  std::shared_ptr<Qvz::Data::TADOConnection> FConnection;
+  std::string FSQL;
+  TParsedSQL FParsed;
+  std::vector<std::unique_ptr<TParameter>> FParams;
+  std::map<std::string, TFieldType> FDeclaredTypes;  // lower-case name
+  bool FActive = false;
+  std::vector<std::string> FFieldNames;
+  std::vector<TFieldType> FFieldTypes;
+  std::vector<std::vector<TField>> FRows;
+  std::size_t FRow = 0;
+  // Fields of an open query without rows: names and types, NULL values.
+  std::vector<TField> FEmptyRow;
+};
+
+}  // namespace QvzADODatabase
+
+namespace Qvz::Data {
+using QvzADODatabase::TField;
+using QvzADODatabase::TFieldType;
+using QvzADODatabase::TQvzADOQuery;
+}  // namespace Qvz::Data

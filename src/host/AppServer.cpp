@@ -1,0 +1,134 @@
+#include "host/AppServer.h"
+
+#include <asio/post.hpp>
+
+#include "base/Exceptions.h"
+#include "host/ServerIgnition.h"
+
+namespace Qvz::Host {
+
+using Server::Ignition::TServerEngine;
+
+TZarnipAppServer::TZarnipAppServer(std::filesystem::path home,
+                                   std::optional<TServerSettings> settings) {
+  auto context = std::make_shared<TServerContext>();
+  context->Home = std::filesystem::absolute(home);
+  context->Settings =
+      settings ? std::move(*settings) : TServerSettings::Load(context->Home / SettingsFileName);
+  FContext = std::move(context);
+}
+
+TZarnipAppServer::~TZarnipAppServer() {
+  try {
+    Stop(std::chrono::seconds(120));
+  } catch (...) {
+  }
+}
+
+void TZarnipAppServer::Start() {
+  SetServerContext(FContext);
+  Server::Ignition::RegisterResources();
+  Rest::TEngineParameters parameters;
+  parameters.Token.Secret = FContext->Settings.JwtSecret;
+  parameters.Token.DurationDays = FContext->Settings.JwtDurationDays;
+  parameters.Token.Issuer = FContext->Settings.JwtIssuer;
+  TServerEngine::CreateEngine(parameters);
+  FModules = std::make_unique<ZarnipAppWebModuleUnit::TWebModulePool>(FSetup, *TServerEngine::Engine());
+  FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(FContext->Settings.Threads));
+  FStopping = false;
+  FStarted = true;
+  try {
+    FListener = StartHttpListener(FContext->Settings, [this](Rest::THttpRequest r, TReply reply) {
+      Dispatch(std::move(r), std::move(reply));
+    });
+  } catch (...) {
+    Stop(std::chrono::seconds(0));
+    throw;
+  }
+}
+
+void TZarnipAppServer::Dispatch(Rest::THttpRequest request, TReply reply) {
+  {
+    std::lock_guard lock(FMutex);
+    if (FStopping) {
+      Rest::THttpResponse busy;
+      busy.Status = 503;
+      busy.ContentType = "text/plain";
+      busy.Body = "Service Unavailable";
+      reply(std::move(busy));
+      return;
+    }
+    ++FRunning;
+  }
+  asio::post(*FWorkers, [this, request = std::move(request), reply = std::move(reply)]() {
+    Rest::THttpResponse response = Serve(request);
+    reply(std::move(response));
+    std::lock_guard lock(FMutex);
+    if (--FRunning == 0) FIdle.notify_all();
+  });
+}
+
+Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) {
+  Rest::THttpResponse response;
+  Rest::THttpRequest request = original;
+  const std::string& prefix = FContext->Settings.UrlPrefix;
+  if (!prefix.empty()) {
+    const bool under = request.PathInfo.size() >= prefix.size() &&
+                       Rest::SameText(std::string_view(request.PathInfo).substr(0, prefix.size()), prefix) &&
+                       (request.PathInfo.size() == prefix.size() || request.PathInfo[prefix.size()] == '/');
+    if (!under) {
+      response.Status = 404;
+      response.ContentType = "text/plain";
+      response.Body = "Not Found";
+      return response;
+    }
+    request.PathInfo = request.PathInfo.substr(prefix.size());
+  }
+  std::unique_ptr<ZarnipAppWebModuleUnit::TWebModulePool::TLease> module;
+  try {
+    module = FModules->Acquire();
+  } catch (const std::exception& e) {
+    ZarnipAppWebModuleUnit::ErrorPage(response, e.what(), request.PathInfo);
+    return response;
+  }
+  if (!module) {
+    response.Status = 503;
+    response.ContentType = "text/plain; charset=utf-8";
+    response.Body =
+        "Die maximale Anzahl gleichzeitiger Verbindungen wurde überschritten. Versuchen Sie später "
+        "noch erneut";
+    return response;
+  }
+  (*module)->HandleRequest(request, response);
+  return response;
+}
+
+void TZarnipAppServer::Stop(std::chrono::seconds grace) {
+  if (!FStarted) return;
+  {
+    std::unique_lock lock(FMutex);
+    FStopping = true;
+    FIdle.wait_for(lock, grace, [this] { return FRunning == 0; });
+  }
+  if (FListener) FListener->Stop();
+  FListener.reset();
+  if (FWorkers) {
+    FWorkers->stop();
+    FWorkers->join();
+  }
+  FWorkers.reset();
+  FModules.reset();
+  FSetup.Free();
+  TServerEngine::DestroyEngine();
+  FStarted = false;
+}
+
+int TZarnipAppServer::Port() const { return FListener ? FListener->Port() : 0; }
+
+std::string TZarnipAppServer::BaseUrl() const {
+  return std::string(FListener && FListener->Tls() ? "https://" : "http://") +
+         FContext->Settings.Address + ":" + std::to_string(Port()) + FContext->Settings.UrlPrefix +
+         "/rest/default/";
+}
+
+}  // namespace Qvz::Host

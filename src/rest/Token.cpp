@@ -1,0 +1,234 @@
+#include "rest/Token.h"
+
+#include <Poco/Exception.h>
+#include <Poco/JSON/Object.h>
+#include <Poco/JWT/Signer.h>
+#include <Poco/JWT/Token.h>
+#include <Poco/Timestamp.h>
+
+#include <atomic>
+#include <ctime>
+#include <sstream>
+
+#include "base/ProtokollWriter.h"
+
+namespace Qvz::Rest {
+namespace {
+
+std::atomic<bool> gSecretMissingLogged{false};
+
+void LogSecretMissingOnce() {
+  if (!gSecretMissingLogged.exchange(true)) {
+    try {
+      Protokoll(
+          "JwtSecret ist nicht eingestellt: es werden keine Token ausgestellt oder geprüft.");
+    } catch (...) {
+    }
+  }
+}
+
+std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+std::vector<std::string> SplitRoles(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == ',') {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+std::string JoinRoles(const std::vector<std::string>& roles) {
+  std::string out;
+  for (size_t i = 0; i < roles.size(); ++i) {
+    if (i) out += ',';
+    out += roles[i];
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string HttpDate(std::int64_t unixSeconds) {
+  static const char* days[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  const time_t t = static_cast<time_t>(unixSeconds);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday],
+                tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
+                tm.tm_sec);
+  return buf;
+}
+
+TMARSToken::TMARSToken(TTokenSettings settings, const THttpRequest& request,
+                       THttpResponse& response, std::string cookiePath)
+    : FSettings(std::move(settings)),
+      FRequest(request),
+      FResponse(response),
+      FCookiePath(std::move(cookiePath)) {}
+
+bool TMARSToken::IsExpired() const {
+  return !FExpiration || LocalToUnix(*FExpiration) <= UnixNow();
+}
+
+bool TMARSToken::HasRole(std::string_view role) const {
+  for (const auto& r : FRoles)
+    if (SameText(r, role)) return true;
+  return false;
+}
+
+bool TMARSToken::Verify(const std::string& text) {
+  if (FSettings.Secret.empty()) {
+    LogSecretMissingOnce();
+    return false;
+  }
+  try {
+    Poco::JWT::Signer signer(FSettings.Secret);
+    signer.setAlgorithms({Poco::JWT::Signer::ALGO_HS256});
+    Poco::JWT::Token jwt;
+    if (!signer.tryVerify(text, jwt)) return false;
+    if (jwt.getAlgorithm() != Poco::JWT::Signer::ALGO_HS256) return false;
+    const Poco::JSON::Object& payload = jwt.payload();
+    std::ostringstream os;
+    payload.stringify(os);
+    Json::TJson claims = Json::TJson::parse(os.str(), nullptr, false);
+    if (!claims.is_object()) return false;
+    FClaims = claims;
+    if (claims.contains("exp") && claims["exp"].is_number())
+      FExpiration = UnixToLocal(claims["exp"].get<std::int64_t>());
+    if (claims.contains("iat") && claims["iat"].is_number())
+      FIssuedAt = UnixToLocal(claims["iat"].get<std::int64_t>());
+    if (claims.contains("UserName") && claims["UserName"].is_string())
+      FUserName = claims["UserName"].get<std::string>();
+    if (claims.contains("Roles") && claims["Roles"].is_string())
+      FRoles = SplitRoles(claims["Roles"].get<std::string>());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void TMARSToken::Load() {
+  std::string text;
+  const std::string auth = FRequest.Header("Authorization");
+  {
+    std::istringstream is(auth);
+    std::string first, second;
+    if (is >> first >> second && SameText(first, "Bearer")) text = second;
+  }
+  if (text.empty() && FSettings.CookieEnabled) {
+    std::string raw;
+    if (FRequest.Cookie(FSettings.CookieName, raw)) {
+      std::string decoded;
+      text = TryUrlDecode(raw, decoded) ? decoded : raw;
+    }
+  }
+  FToken = text;
+  if (text.empty()) return;
+  FIsVerified = Verify(text);
+  if (!FIsVerified) {
+    // What an unverified token claims is never taken as the request's identity.
+    FClaims = Json::TJson::object();
+    FUserName.clear();
+    FRoles.clear();
+    FExpiration.reset();
+    FIssuedAt.reset();
+    return;
+  }
+  if (IsExpired()) Clear();
+}
+
+bool TMARSToken::Build() {
+  if (FSettings.Secret.empty()) {
+    LogSecretMissingOnce();
+    Clear();
+    return false;
+  }
+  const std::int64_t iat = UnixNow();
+  const std::int64_t exp = iat + static_cast<std::int64_t>(FSettings.DurationDays) * 86400;
+  Poco::JWT::Token jwt;
+  jwt.setType("JWT");
+  jwt.setIssuedAt(Poco::Timestamp::fromEpochTime(static_cast<std::time_t>(iat)));
+  jwt.setExpiration(Poco::Timestamp::fromEpochTime(static_cast<std::time_t>(exp)));
+  jwt.setIssuer(FSettings.Issuer);
+  jwt.payload().set("duration", FSettings.DurationDays);
+  jwt.payload().set("UserName", FUserName);
+  jwt.payload().set("Roles", JoinRoles(FRoles));
+  Poco::JWT::Signer signer(FSettings.Secret);
+  FToken = signer.sign(jwt, Poco::JWT::Signer::ALGO_HS256);
+  FIsVerified = true;
+  FIssuedAt = UnixToLocal(iat);
+  FExpiration = UnixToLocal(exp);
+  FClaims = Json::TJson::object();
+  FClaims["iat"] = iat;
+  FClaims["exp"] = exp;
+  FClaims["iss"] = FSettings.Issuer;
+  FClaims["duration"] = FSettings.DurationDays;
+  FClaims["UserName"] = FUserName;
+  FClaims["Roles"] = JoinRoles(FRoles);
+  UpdateCookie();
+  return true;
+}
+
+void TMARSToken::Clear() {
+  FToken.clear();
+  FIsVerified = false;
+  FUserName.clear();
+  FRoles.clear();
+  FExpiration.reset();
+  FIssuedAt.reset();
+  FClaims = Json::TJson::object();
+  UpdateCookie();
+}
+
+void TMARSToken::UpdateCookie() {
+  if (!FSettings.CookieEnabled) return;
+  const std::string domain = FSettings.CookieDomain.empty() ? FRequest.Host : FSettings.CookieDomain;
+  const std::string path = FSettings.CookiePath.empty() ? FCookiePath : FSettings.CookiePath;
+  std::string attributes;
+  if (!domain.empty()) attributes += "; Domain=" + domain;
+  attributes += "; Path=" + path;
+  std::string value;
+  if (FIsVerified && !IsExpired()) {
+    value = FSettings.CookieName + "=" + FToken + attributes +
+            "; Expires=" + HttpDate(LocalToUnix(*FExpiration));
+  } else {
+    std::string carried;
+    if (!FRequest.Cookie(FSettings.CookieName, carried)) return;
+    value = FSettings.CookieName + "=dummy" + attributes + "; Expires=" + HttpDate(UnixNow() - 86400);
+  }
+  if (FSettings.CookieSecure) value += "; Secure";
+  value += "; HttpOnly; SameSite=Strict";
+  // One cookie update per reply: a later one replaces an earlier one.
+  auto& headers = FResponse.Headers;
+  for (auto it = headers.begin(); it != headers.end();) {
+    if (SameText(it->first, "Set-Cookie") && it->second.rfind(FSettings.CookieName + "=", 0) == 0)
+      it = headers.erase(it);
+    else
+      ++it;
+  }
+  FResponse.AddHeader("Set-Cookie", value);
+}
+
+Json::TJson TMARSToken::ToJson() const {
+  Json::TJson j = Json::TJson::object();
+  j["Token"] = FToken;
+  j["IsVerified"] = FIsVerified;
+  j["UserName"] = FUserName;
+  j["Roles"] = JoinRoles(FRoles);
+  if (FExpiration) j["Expiration"] = DateTimeToISO8601Local(*FExpiration);
+  if (FIssuedAt) j["IssuedAt"] = DateTimeToISO8601Local(*FIssuedAt);
+  if (FIsVerified && !FClaims.empty()) j["Claims"] = FClaims;
+  return j;
+}
+
+}  // namespace Qvz::Rest
