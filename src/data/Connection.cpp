@@ -20,11 +20,42 @@ void CheckDatabaseFile(const TConnectionParams& params) {
     throw EDatabaseError("Die Datenbank " + params.ConnectionString + " existiert nicht.");
 }
 
+// SQLite has no INFORMATION_SCHEMA; a small attached in-memory database mirrors its
+// TABLES and COLUMNS views, so that catalogue probes keep the text SQL Server reads.
+// The schema belongs to the desktop program and does not change while a session lives.
+void MirrorInformationSchema(Poco::Data::Session& session) {
+  using namespace Poco::Data::Keywords;
+  int attached = 0;
+  session << "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'INFORMATION_SCHEMA'",
+      into(attached), now;
+  if (attached) return;
+  session << "ATTACH DATABASE ':memory:' AS INFORMATION_SCHEMA", now;
+  session << "CREATE TABLE INFORMATION_SCHEMA.TABLES (TABLE_CATALOG TEXT COLLATE NOCASE, "
+             "TABLE_SCHEMA TEXT COLLATE NOCASE, TABLE_NAME TEXT COLLATE NOCASE, "
+             "TABLE_TYPE TEXT COLLATE NOCASE)",
+      now;
+  session << "CREATE TABLE INFORMATION_SCHEMA.COLUMNS (TABLE_CATALOG TEXT COLLATE NOCASE, "
+             "TABLE_SCHEMA TEXT COLLATE NOCASE, TABLE_NAME TEXT COLLATE NOCASE, "
+             "COLUMN_NAME TEXT COLLATE NOCASE, ORDINAL_POSITION INTEGER, "
+             "DATA_TYPE TEXT COLLATE NOCASE, IS_NULLABLE TEXT COLLATE NOCASE)",
+      now;
+  session << "INSERT INTO INFORMATION_SCHEMA.TABLES SELECT 'main', 'dbo', name, "
+             "CASE type WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END FROM main.sqlite_master "
+             "WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%'",
+      now;
+  session << "INSERT INTO INFORMATION_SCHEMA.COLUMNS SELECT 'main', 'dbo', m.name, p.name, "
+             "p.cid + 1, p.type, CASE p.\"notnull\" WHEN 0 THEN 'YES' ELSE 'NO' END "
+             "FROM main.sqlite_master m JOIN pragma_table_info(m.name) p "
+             "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'",
+      now;
+}
+
 void PrepareSession(Poco::Data::Session& session, const TConnectionParams& params) {
   if (params.Dialect == TDialectKind::SQLite) {
     using namespace Poco::Data::Keywords;
     session << "PRAGMA busy_timeout = 10000", now;
     if (params.Connector == "SQLite") session << "PRAGMA journal_mode = WAL", now;
+    MirrorInformationSchema(session);
   }
 }
 

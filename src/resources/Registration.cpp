@@ -2,6 +2,9 @@
 
 namespace Qvz::Resources {
 
-void RegisterResources() {}
+void RegisterResources() {
+  RegisterAccountResources();
+  RegisterAppointmentResources();
+}
 
 }  // namespace Qvz::Resources

@@ -5,4 +5,8 @@ namespace Qvz::Resources {
 // Registers the resource classes of the app resources with the registry.
 void RegisterResources();
 
+// One per area, each beside its resources.
+void RegisterAccountResources();
+void RegisterAppointmentResources();
+
 }  // namespace Qvz::Resources

@@ -1,0 +1,7 @@
+#include "resources/Registration.h"
+
+namespace Qvz::Resources {
+
+void RegisterAccountResources() {}
+
+}  // namespace Qvz::Resources
