@@ -4,8 +4,6 @@
 #include <Poco/Data/SQLite/Connector.h>
 #include <Poco/Data/Session.h>
 #include <Poco/Data/Statement.h>
-#include <Poco/JWT/Signer.h>
-#include <Poco/JWT/Token.h>
 #include <Poco/Net/HTTPClientSession.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
@@ -284,19 +282,7 @@ std::string TTestServer::Raw(const std::string& bytes) {
 std::string MakeToken(const std::string& user, const std::string& roles,
                       std::optional<long> expiresInSeconds, const std::string& secret,
                       const std::string& algorithm) {
-  Poco::JWT::Token token;
-  token.setType("JWT");
-  const Poco::Timestamp now;
-  token.setIssuedAt(now);
-  if (expiresInSeconds)
-    token.setExpiration(now + static_cast<Poco::Timestamp::TimeDiff>(*expiresInSeconds) * 1000000);
-  token.setIssuer("MARS-Curiosity");
-  token.payload().set("duration", 1);
-  token.payload().set("UserName", user);
-  token.payload().set("Roles", roles);
-  Poco::JWT::Signer signer(secret);
-  signer.addAllAlgorithms();
-  return signer.sign(token, algorithm);
+  return SignedToken(user, roles, expiresInSeconds, secret, algorithm);
 }
 
 THeaders Bearer(const std::string& token) { return {{"Authorization", "Bearer " + token}}; }

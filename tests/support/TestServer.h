@@ -11,10 +11,11 @@
 
 #include "base/Settings.h"
 #include "host/AppServer.h"
+#include "support/Tokens.h"
 
 namespace Qvz::Testing {
 
-inline constexpr const char* TestJwtSecret = "test-secret-0123456789-abcdefghijklmnopqrstuvwxyz";
+inline constexpr const char* TestJwtSecret = TestSecret;
 
 struct THttpResult {
   int Status = 0;
