@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Throughput and latency of an authenticated GET of SystemEinstellungen/0 against the
+# listener with an empty handler, side by side in one run (wrk, 50 connections).
+# Run by hand: bench/http.sh [seconds]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+secs="${1:-15}"
+"$root/scripts/setup"
+build="$root/build/bench"
+[ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZARNIP_TESTS=OFF -DZARNIP_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target zarnip-app-server bench_http
+
+home=$(mktemp -d)
+trap 'kill $srv $ref 2>/dev/null || true; rm -rf "$home"' EXIT
+"$root/scripts/make-home" "$home"
+sed -i 's/^Port=8080/Port=18080/' "$home/ZarnipAppServer.ini"
+secret=$(sed -n 's/^JwtSecret=//p' "$home/ZarnipAppServer.ini")
+token=$("$build/bench_http" token "$secret")
+
+"$build/zarnip-app-server" --home "$home" >/dev/null & srv=$!
+"$build/bench_http" empty 18081 >/dev/null & ref=$!
+sleep 1
+curl -sf -H "Authorization: Bearer $token" http://127.0.0.1:18080/rest/default/SystemEinstellungen/0 >/dev/null
+
+echo "== reference: empty handler"
+wrk -t4 -c50 -d"${secs}s" --latency http://127.0.0.1:18081/rest/default/SystemEinstellungen/0
+echo "== route: GET SystemEinstellungen/0 with token"
+wrk -t4 -c50 -d"${secs}s" --latency -H "Authorization: Bearer $token" http://127.0.0.1:18080/rest/default/SystemEinstellungen/0
