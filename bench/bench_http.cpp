@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     std::cout << Poco::JWT::Signer(argv[2]).sign(token, Poco::JWT::Signer::ALGO_HS256) << "\n";
     return 0;
   }
-  if (argc == 3 && std::string(argv[1]) == "empty") {
+  if (argc == 3 && (std::string(argv[1]) == "empty" || std::string(argv[1]) == "empty-pooled")) {
+    const bool pooled = std::string(argv[1]) == "empty-pooled";
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGTERM);
@@ -29,17 +30,22 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     Qvz::TServerSettings settings;
     settings.Port = std::stoi(argv[2]);
-    auto listener = Qvz::Host::StartHttpListener(settings, [](Qvz::Rest::THttpRequest, Qvz::Host::TReply reply) {
-      Qvz::Rest::THttpResponse r;
-      r.ContentType = "text/plain; charset=utf-8";
-      r.Body = "[]";
-      reply(std::move(r));
-    });
+    // "empty": the handler answers on the listener's own thread; "empty-pooled": through
+    // the same pool of 25 workers as the server.
+    auto listener = Qvz::Host::StartHttpListener(
+        settings,
+        [](const Qvz::Rest::THttpRequest&) {
+          Qvz::Rest::THttpResponse r;
+          r.ContentType = "text/plain; charset=utf-8";
+          r.Body = "[]";
+          return r;
+        },
+        pooled ? 25 : 0, pooled ? 2 : 25);
     std::cout << "listening on " << listener->Port() << std::endl;
     int sig = 0;
     sigwait(&signals, &sig);
     return 0;
   }
-  std::cerr << "usage: bench_http token SECRET | empty PORT\n";
+  std::cerr << "usage: bench_http token SECRET | empty PORT | empty-pooled PORT\n";
   return 2;
 }

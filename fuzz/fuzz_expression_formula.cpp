@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TEvalAusdruck root(&Row(), [] { return Qvz::TDateTime(45322.0); });
   try {
     root.Parsen(formula);
-    if (root.GetDataType() == TDataType::dtNumeric) ToNumber(root.GetResult());
-    else ToText(root.GetResult());
+    if (root.GetDataType() == TDataType::dtNumeric)
+      ToNumber(root.GetResult());
+    else
+      ToText(root.GetResult());
   } catch (const Qvz::Exception&) {
   }
   return 0;

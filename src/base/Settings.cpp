@@ -6,7 +6,7 @@
 #include <Poco/String.h>
 #include <Poco/Util/IniFileConfiguration.h>
 
-#include <atomic>
+#include <mutex>
 #include <fstream>
 
 #include "base/Exceptions.h"
@@ -14,7 +14,9 @@
 namespace Qvz {
 namespace {
 
-std::atomic<std::shared_ptr<const TServerContext>> gContext;
+// A mutex, not std::atomic<std::shared_ptr>: the latter is unreliable in GCC 12's library.
+std::mutex gContextMutex;
+std::shared_ptr<const TServerContext> gContext;
 
 int ReadInt(Poco::Util::AbstractConfiguration& c, const std::string& key, int def, int min,
             int max) {
@@ -90,11 +92,16 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
 }
 
 void SetServerContext(std::shared_ptr<const TServerContext> context) {
-  gContext.store(std::move(context));
+  std::lock_guard lock(gContextMutex);
+  gContext = std::move(context);
 }
 
 std::shared_ptr<const TServerContext> ServerContext() {
-  auto c = gContext.load();
+  std::shared_ptr<const TServerContext> c;
+  {
+    std::lock_guard lock(gContextMutex);
+    c = gContext;
+  }
   if (c) return c;
   auto fallback = std::make_shared<TServerContext>();
   fallback->Home = std::filesystem::current_path();

@@ -65,6 +65,30 @@ std::string TDialect::LastIdentitySQL() const {
   return IsSQLite() ? "SELECT last_insert_rowid() AS ID" : "SELECT SCOPE_IDENTITY() AS ID";
 }
 
+std::string TDialect::InsertWithIdentitySQL(const std::string& insertSql) const {
+  if (IsSQLite()) return insertSql;
+  // Without NOCOUNT the insert's row count would come back as the batch's first result.
+  return "SET NOCOUNT ON; " + insertSql + "; " + LastIdentitySQL();
+}
+
+std::string TDialect::UpdateWithRowCountSQL(const std::string& updateSql) const {
+  if (IsSQLite()) return updateSql;
+  return "SET NOCOUNT ON; " + updateSql + "; " + RowCountSQL();
+}
+
+std::string TDialect::RowCountSQL() const {
+  return IsSQLite() ? "SELECT changes() AS Anzahl" : "SELECT @@ROWCOUNT AS Anzahl";
+}
+
+std::string TDialect::ColumnExistsSQL() const {
+  return "SELECT COUNT(*) AS Anzahl FROM INFORMATION_SCHEMA.COLUMNS "
+         "WHERE TABLE_NAME = :TableName AND COLUMN_NAME = :ColumnName";
+}
+
+std::string TDialect::TableExistsSQL() const {
+  return "SELECT COUNT(*) AS Anzahl FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = :TableName";
+}
+
 std::string TDialect::Top(int n, const std::string& selectRest) const {
   if (IsSQLite()) return "SELECT " + selectRest + " LIMIT " + std::to_string(n);
   return "SELECT TOP " + std::to_string(n) + " " + selectRest;

@@ -26,6 +26,19 @@ class TDialect {
   std::string LastIdentitySQL() const;
   // "SELECT TOP n ..." on SQL Server; SQLite takes "LIMIT n" at the end.
   std::string Top(int n, const std::string& selectRest) const;
+  // SQL Server answers the identity of an insert (or the row count of an update) in its own
+  // batch; SQLite runs the statement alone and then the read on the same connection.
+  bool IdentityInInsertBatch() const { return !IsSQLite(); }
+  // The insert followed by the read of its own identity (SCOPE_IDENTITY, not @@IDENTITY, so
+  // that a row a trigger writes into another table cannot answer instead).
+  std::string InsertWithIdentitySQL(const std::string& insertSql) const;
+  // The same for the number of rows an update changed (ODBC drivers do not all report it).
+  std::string UpdateWithRowCountSQL(const std::string& updateSql) const;
+  std::string RowCountSQL() const;
+  // "Anzahl" of the columns named :TableName and :ColumnName; SQLite has the catalogue mirrored.
+  std::string ColumnExistsSQL() const;
+  // "Anzahl" of the tables and views named :TableName.
+  std::string TableExistsSQL() const;
 
  private:
   TDialectKind FKind;

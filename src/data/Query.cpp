@@ -132,6 +132,59 @@ TValue Coerce(const TValue& v, TFieldType type) {
   }
 }
 
+// Binds one value; SQLite holds date-times as text in its own sortable form.
+void BindValue(Poco::Data::Statement& st, const TValue& v, bool sqliteDates) {
+  using namespace Poco::Data::Keywords;
+  std::visit(
+      [&](const auto& x) {
+        using V = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<V, std::monostate>)
+          st.addBind(use(Poco::Data::Keywords::null));
+        else if constexpr (std::is_same_v<V, std::int64_t>)
+          st.addBind(bind(static_cast<Poco::Int64>(x)));
+        else if constexpr (std::is_same_v<V, double>)
+          st.addBind(bind(x));
+        else if constexpr (std::is_same_v<V, std::string>)
+          st.addBind(bind(x));
+        else if constexpr (std::is_same_v<V, bool>)
+          st.addBind(bind(x));
+        else if constexpr (std::is_same_v<V, TDateTime>) {
+          if (sqliteDates)
+            st.addBind(bind(Qvz::ToSqlText(x)));
+          else
+            st.addBind(bind(ToPoco(x)));
+        } else {
+          Poco::Data::BLOB blob(reinterpret_cast<const unsigned char*>(x.Bytes.data()),
+                                x.Bytes.size());
+          st.addBind(bind(blob));
+        }
+      },
+      v);
+}
+
+bool SameValue(const TValue& a, const TValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const auto* x = std::get_if<TBlob>(&a)) return x->Bytes == std::get<TBlob>(b).Bytes;
+  return std::visit(
+      [&](const auto& x) -> bool {
+        using V = std::decay_t<decltype(x)>;
+        if constexpr (std::is_same_v<V, TBlob>)
+          return false;
+        else
+          return x == std::get<V>(b);
+      },
+      a);
+}
+
+// Table and column names go into the statement text; only plain identifiers are taken.
+std::string QuoteIdentifier(const std::string& name) {
+  if (name.empty() || !IsIdentStart(name[0]))
+    throw EDatabaseError("Ungültiger Name '" + name + "'");
+  for (char c : name)
+    if (!IsIdentChar(c)) throw EDatabaseError("Ungültiger Name '" + name + "'");
+  return "[" + name + "]";
+}
+
 }  // namespace
 
 TParsedSQL ParseParameters(const std::string& sql) {
@@ -318,6 +371,8 @@ void TQvzADOQuery::SetConnection(std::shared_ptr<Qvz::Data::TADOConnection> conn
 
 void TQvzADOQuery::SetSQL(const std::string& sql) {
   Close();
+  FUpdateTable.clear();
+  FKeyField.clear();
   FSQL = sql;
   FParsed = ParseParameters(sql);
   std::vector<std::unique_ptr<TParameter>> params;
@@ -348,6 +403,8 @@ void TQvzADOQuery::DeclareFieldType(const std::string& name, TFieldType type) {
 
 void TQvzADOQuery::Close() {
   FActive = false;
+  FState = TDataSetState::dsInactive;
+  FOriginalRow.clear();
   FFieldNames.clear();
   FFieldTypes.clear();
   FRows.clear();
@@ -358,29 +415,8 @@ void TQvzADOQuery::Close() {
 void TQvzADOQuery::Open() { Run(true); }
 
 void TQvzADOQuery::BindAll(Poco::Data::Statement& st) {
-  using namespace Poco::Data::Keywords;
   const bool sqliteDates = FConnection->Dialect().IsSQLite();
-  for (const auto& name : FParsed.Names) {
-    const TValue& v = ParamByName(name).Value();
-    std::visit(
-        [&](const auto& x) {
-          using V = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<V, std::monostate>) st.addBind(use(Poco::Data::Keywords::null));
-          else if constexpr (std::is_same_v<V, std::int64_t>) st.addBind(bind(static_cast<Poco::Int64>(x)));
-          else if constexpr (std::is_same_v<V, double>) st.addBind(bind(x));
-          else if constexpr (std::is_same_v<V, std::string>) st.addBind(bind(x));
-          else if constexpr (std::is_same_v<V, bool>) st.addBind(bind(x));
-          else if constexpr (std::is_same_v<V, TDateTime>) {
-            if (sqliteDates) st.addBind(bind(Qvz::ToSqlText(x)));
-            else st.addBind(bind(ToPoco(x)));
-          } else {
-            Poco::Data::BLOB blob(reinterpret_cast<const unsigned char*>(x.Bytes.data()),
-                                  x.Bytes.size());
-            st.addBind(bind(blob));
-          }
-        },
-        v);
-  }
+  for (const auto& name : FParsed.Names) BindValue(st, ParamByName(name).Value(), sqliteDates);
 }
 
 int TQvzADOQuery::ExecSQL() {
@@ -437,6 +473,7 @@ void TQvzADOQuery::Run(bool withRows) {
     throw EDatabaseError(e.displayText());
   }
   FActive = true;
+  FState = TDataSetState::dsBrowse;
   FRow = 0;
 }
 
@@ -460,6 +497,150 @@ TField& TQvzADOQuery::FieldByName(const std::string& name) {
 TField& TQvzADOQuery::Fields(std::size_t index) {
   if (index >= FFieldNames.size()) throw Qvz::EListError("Listenindex überschreitet das Maximum");
   return CurrentField(index);
+}
+
+std::int64_t TQvzADOQuery::ReadIdentity(Poco::Data::Statement& st) {
+  Poco::Data::RecordSet rs(st);
+  if (rs.rowCount() < 1 || rs.columnCount() < 1 || rs.isNull(0, 0))
+    throw EDatabaseError("Die Datenbank hat keinen Wert geliefert.");
+  const Poco::Dynamic::Var v = rs.value(0, 0);
+  if (v.isString()) {
+    // SCOPE_IDENTITY() is a decimal; some drivers hand it over as text.
+    TField f("ID", TFieldType::ftString);
+    f.SetValue(v.convert<std::string>());
+    return static_cast<std::int64_t>(std::llround(f.AsFloat()));
+  }
+  return static_cast<std::int64_t>(std::llround(v.convert<double>()));
+}
+
+std::int64_t TQvzADOQuery::ExecInsert() {
+  Close();
+  if (!FConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
+  using namespace Poco::Data::Keywords;
+  const auto& dialect = FConnection->Dialect();
+  try {
+    Poco::Data::Statement st(FConnection->Session());
+    st << dialect.InsertWithIdentitySQL(FParsed.Text);
+    BindAll(st);
+    st.execute();
+    if (dialect.IdentityInInsertBatch()) return ReadIdentity(st);
+    // The same session, right after the insert: the identity is this insert's.
+    Poco::Data::Statement id(FConnection->Session());
+    id << dialect.LastIdentitySQL();
+    id.execute();
+    return ReadIdentity(id);
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
+}
+
+void TQvzADOQuery::SetUpdateTable(const std::string& table, const std::string& keyField) {
+  FUpdateTable = table;
+  FKeyField = keyField;
+}
+
+void TQvzADOQuery::Edit() {
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
+  if (!FActive) throw EDatabaseError("Die Datenmenge ist geschlossen.");
+  if (FRow >= FRows.size()) throw EDatabaseError("Kein Datensatz zum Bearbeiten vorhanden.");
+  FOriginalRow = FRows[FRow];
+  FState = TDataSetState::dsEdit;
+}
+
+void TQvzADOQuery::Append() {
+  if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
+    throw EDatabaseError("Die Datenmenge ist bereits im Bearbeitungs- oder Einfügemodus.");
+  if (!FActive) throw EDatabaseError("Die Datenmenge ist geschlossen.");
+  FRowBeforeAppend = FRow;
+  FOriginalRow = FEmptyRow;
+  FRows.push_back(FEmptyRow);
+  FRow = FRows.size() - 1;
+  FState = TDataSetState::dsInsert;
+}
+
+void TQvzADOQuery::Cancel() {
+  if (FState == TDataSetState::dsEdit) {
+    FRows[FRow] = FOriginalRow;
+  } else if (FState == TDataSetState::dsInsert) {
+    FRows.pop_back();
+    FRow = FRowBeforeAppend;
+  } else {
+    return;
+  }
+  FOriginalRow.clear();
+  FState = TDataSetState::dsBrowse;
+}
+
+void TQvzADOQuery::Post() {
+  if (FState != TDataSetState::dsEdit && FState != TDataSetState::dsInsert)
+    throw EDatabaseError("Die Datenmenge ist nicht im Bearbeitungs- oder Einfügemodus.");
+  if (FUpdateTable.empty())
+    throw EDatabaseError("Für die Datenmenge ist keine Tabelle zum Speichern angegeben.");
+  const bool inserting = FState == TDataSetState::dsInsert;
+  std::vector<TField>& row = FRows[FRow];
+  std::optional<std::size_t> key;
+  for (std::size_t c = 0; c < FFieldNames.size(); ++c)
+    if (Qvz::Rest::SameText(FFieldNames[c], FKeyField)) key = c;
+  if (!key) throw EDatabaseError("Feld '" + FKeyField + "' nicht gefunden");
+
+  std::vector<std::size_t> columns;
+  for (std::size_t c = 0; c < row.size(); ++c) {
+    if (inserting ? !row[c].IsNull() : !SameValue(row[c].Value(), FOriginalRow[c].Value()))
+      columns.push_back(c);
+  }
+  const std::string table = QuoteIdentifier(FUpdateTable);
+  std::string sql;
+  if (inserting) {
+    if (columns.empty()) {
+      sql = "INSERT INTO " + table + " DEFAULT VALUES";
+    } else {
+      std::string names, markers;
+      for (std::size_t c : columns) {
+        names += (names.empty() ? "" : ", ") + QuoteIdentifier(FFieldNames[c]);
+        markers += markers.empty() ? "?" : ", ?";
+      }
+      sql = "INSERT INTO " + table + " (" + names + ") VALUES (" + markers + ")";
+    }
+  } else if (!columns.empty()) {
+    std::string sets;
+    for (std::size_t c : columns)
+      sets += (sets.empty() ? "" : ", ") + QuoteIdentifier(FFieldNames[c]) + " = ?";
+    sql = "UPDATE " + table + " SET " + sets + " WHERE " + QuoteIdentifier(FFieldNames[*key]) +
+          " = ?";
+  }
+
+  if (!sql.empty()) {
+    if (!FConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
+    const auto& dialect = FConnection->Dialect();
+    const bool sqliteDates = dialect.IsSQLite();
+    try {
+      Poco::Data::Statement st(FConnection->Session());
+      st << (inserting ? dialect.InsertWithIdentitySQL(sql) : dialect.UpdateWithRowCountSQL(sql));
+      for (std::size_t c : columns) BindValue(st, row[c].Value(), sqliteDates);
+      if (!inserting) BindValue(st, FOriginalRow[*key].Value(), sqliteDates);
+      st.execute();
+      // The identity or row count of this very statement: in its batch, or right after it
+      // on the same session.
+      std::int64_t answer = 0;
+      if (dialect.IdentityInInsertBatch()) {
+        answer = ReadIdentity(st);
+      } else {
+        Poco::Data::Statement next(FConnection->Session());
+        next << (inserting ? dialect.LastIdentitySQL() : dialect.RowCountSQL());
+        next.execute();
+        answer = ReadIdentity(next);
+      }
+      if (inserting) {
+        if (row[*key].IsNull()) row[*key].SetAsInteger(answer);
+      } else if (answer == 0) {
+        throw EDatabaseError("Der zu ändernde Datensatz wurde nicht gefunden.");
+      }
+    } catch (const Poco::Exception& e) {
+      throw EDatabaseError(e.displayText());
+    }
+  }
+  FOriginalRow.clear();
+  FState = TDataSetState::dsBrowse;
 }
 
 }  // namespace QvzADODatabase

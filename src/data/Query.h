@@ -20,6 +20,9 @@ using Qvz::TDateTime;
 
 enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftBoolean, ftDateTime, ftBlob };
 
+// Browse: rows as read; edit: the current row is being changed; insert: a new row was appended.
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
 struct TBlob {
   std::string Bytes;
 };
@@ -36,6 +39,13 @@ class TField {
   bool IsNull() const { return std::holds_alternative<std::monostate>(FValue); }
   const TValue& Value() const { return FValue; }
   void SetValue(TValue v) { FValue = std::move(v); }
+  // Values written into a row that is edited or inserted (see TQvzADOQuery::Post).
+  void SetAsString(std::string v) { FValue = std::move(v); }
+  void SetAsInteger(std::int64_t v) { FValue = v; }
+  void SetAsFloat(double v) { FValue = v; }
+  void SetAsBoolean(bool v) { FValue = v; }
+  void SetAsDateTime(TDateTime v) { FValue = v; }
+  void SetNull() { FValue = std::monostate{}; }
 
   // Conversions as the data sets of the desktop program make them: numbers and dates in the
   // regional format, NULL as the empty text or 0. Throw Qvz::EConvertError when a text does
@@ -123,9 +133,30 @@ class TQvzADOQuery {
   TField& Fields(std::size_t index);
   const std::vector<std::string>& FieldNames() const { return FFieldNames; }
 
+  // Runs the SQL text, one insert, and answers the identity of the row that this insert
+  // wrote (not that of a row a trigger wrote elsewhere).
+  std::int64_t ExecInsert();
+
+  // Writing one row back, for the record classes. The table and key column name where the
+  // rows of the open query are stored; SetSQL forgets them.
+  void SetUpdateTable(const std::string& table, const std::string& keyField = "ID");
+  TDataSetState State() const { return FState; }
+  // Puts the current row into edit state; throws EDatabaseError without one.
+  void Edit();
+  // Appends an empty row (NULL fields) and makes it current, in insert state.
+  void Append();
+  // Writes the edited row (UPDATE of the changed columns, by the key's old value) or the
+  // appended row (INSERT of the columns that hold a value; the key field then holds the new
+  // identity) and returns to browse state. On an error the state stays as it was.
+  void Post();
+  // Drops the changes of the edited row, or the appended row.
+  void Cancel();
+
  private:
   void Run(bool withRows);
   void BindAll(Poco::Data::Statement& st);
+  // The single number a statement answered (a new identity or a row count).
+  std::int64_t ReadIdentity(Poco::Data::Statement& st);
   TField& CurrentField(std::size_t index);
 
   std::shared_ptr<Qvz::Data::TADOConnection> FConnection;
@@ -140,11 +171,18 @@ class TQvzADOQuery {
   std::size_t FRow = 0;
   // Fields of an open query without rows: names and types, NULL values.
   std::vector<TField> FEmptyRow;
+
+  TDataSetState FState = TDataSetState::dsInactive;
+  std::string FUpdateTable;
+  std::string FKeyField;
+  std::vector<TField> FOriginalRow;  // the row before Edit / the empty row of Append
+  std::size_t FRowBeforeAppend = 0;
 };
 
 }  // namespace QvzADODatabase
 
 namespace Qvz::Data {
+using QvzADODatabase::TDataSetState;
 using QvzADODatabase::TField;
 using QvzADODatabase::TFieldType;
 using QvzADODatabase::TQvzADOQuery;

@@ -1,7 +1,5 @@
 #include "host/AppServer.h"
 
-#include <asio/post.hpp>
-
 #include "base/Exceptions.h"
 #include "host/ServerIgnition.h"
 
@@ -34,20 +32,21 @@ void TZarnipAppServer::Start() {
   parameters.Token.Issuer = FContext->Settings.JwtIssuer;
   TServerEngine::CreateEngine(parameters);
   FModules = std::make_unique<ZarnipAppWebModuleUnit::TWebModulePool>(FSetup, *TServerEngine::Engine());
-  FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(FContext->Settings.Threads));
   FStopping = false;
   FStarted = true;
   try {
-    FListener = StartHttpListener(FContext->Settings, [this](Rest::THttpRequest r, TReply reply) {
-      Dispatch(std::move(r), std::move(reply));
-    });
+    // The listener's threads are the workers: a complete request is handled on one of them,
+    // while reading and writing of all connections stays asynchronous.
+    FListener = StartHttpListener(
+        FContext->Settings, [this](const Rest::THttpRequest& r) { return Serve(r); }, 0,
+        FContext->Settings.Threads);
   } catch (...) {
     Stop(std::chrono::seconds(0));
     throw;
   }
 }
 
-void TZarnipAppServer::Dispatch(Rest::THttpRequest request, TReply reply) {
+Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) {
   {
     std::lock_guard lock(FMutex);
     if (FStopping) {
@@ -55,20 +54,18 @@ void TZarnipAppServer::Dispatch(Rest::THttpRequest request, TReply reply) {
       busy.Status = 503;
       busy.ContentType = "text/plain";
       busy.Body = "Service Unavailable";
-      reply(std::move(busy));
-      return;
+      return busy;
     }
     ++FRunning;
   }
-  asio::post(*FWorkers, [this, request = std::move(request), reply = std::move(reply)]() {
-    Rest::THttpResponse response = Serve(request);
-    reply(std::move(response));
-    std::lock_guard lock(FMutex);
-    if (--FRunning == 0) FIdle.notify_all();
-  });
-}
-
-Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) {
+  // Counted while it runs, so that the stop can wait for it.
+  struct TDone {
+    TZarnipAppServer& Server;
+    ~TDone() {
+      std::lock_guard lock(Server.FMutex);
+      if (--Server.FRunning == 0) Server.FIdle.notify_all();
+    }
+  } done{*this};
   Rest::THttpResponse response;
   Rest::THttpRequest request = original;
   const std::string& prefix = FContext->Settings.UrlPrefix;
@@ -112,11 +109,6 @@ void TZarnipAppServer::Stop(std::chrono::seconds grace) {
   }
   if (FListener) FListener->Stop();
   FListener.reset();
-  if (FWorkers) {
-    FWorkers->stop();
-    FWorkers->join();
-  }
-  FWorkers.reset();
   FModules.reset();
   FSetup.Free();
   TServerEngine::DestroyEngine();

@@ -1,8 +1,6 @@
 #pragma once
 // The running server: settings, engine, worker and module pools and the HTTP listener, in
 // the order in which they come to life and go away.
-#include <asio/thread_pool.hpp>
-
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -34,8 +32,6 @@ class TZarnipAppServer {
   const TServerSettings& Settings() const { return FContext->Settings; }
   std::size_t ModulesCreated() const { return FModules ? FModules->Created() : 0; }
 
-  // One request from the listener; queued to a worker.
-  void Dispatch(Rest::THttpRequest request, TReply reply);
   // The work of one worker: a web module answers the request.
   Rest::THttpResponse Serve(const Rest::THttpRequest& request);
 
@@ -43,7 +39,6 @@ class TZarnipAppServer {
   std::shared_ptr<TServerContext> FContext;
   ZarnipAppWebModuleUnit::TProcessSetup FSetup;
   std::unique_ptr<ZarnipAppWebModuleUnit::TWebModulePool> FModules;
-  std::unique_ptr<asio::thread_pool> FWorkers;
   std::unique_ptr<THttpListener> FListener;
   std::mutex FMutex;
   std::condition_variable FIdle;

@@ -79,8 +79,10 @@ bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
 template <class Traits>
 class TListener final : public THttpListener {
  public:
-  TListener(const TServerSettings& settings, TRequestHandler handler, int ioThreads, bool tls)
+  TListener(const TServerSettings& settings, TRequestHandler handler, int workers, int ioThreads,
+            bool tls)
       : FHandler(std::move(handler)), FTls(tls) {
+    if (workers > 0) FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
     FPort = settings.Port == 0 ? FreePort(settings.Address) : settings.Port;
     auto s = restinio::server_settings_t<Traits>{};
     s.address(settings.Address)
@@ -116,11 +118,13 @@ class TListener final : public THttpListener {
   ~TListener() override { Stop(); }
 
   void Stop() override {
-    if (FServer && !FStopped) {
-      FStopped = true;
+    if (FStopped) return;
+    FStopped = true;
+    if (FServer) {
       FServer->stop();
       FServer->wait();
     }
+    if (FWorkers) FWorkers->join();
   }
   int Port() const override { return FPort; }
   bool Tls() const override { return FTls; }
@@ -159,7 +163,11 @@ class TListener final : public THttpListener {
       Send(req, std::move(bad));
       return restinio::request_accepted();
     }
-    FHandler(std::move(r), [req](Rest::THttpResponse resp) { Send(req, std::move(resp)); });
+    if (!FWorkers) {
+      Send(req, FHandler(r));
+      return restinio::request_accepted();
+    }
+    asio::post(*FWorkers, [this, req, r = std::move(r)]() { Send(req, FHandler(r)); });
     return restinio::request_accepted();
   }
 
@@ -177,18 +185,20 @@ class TListener final : public THttpListener {
   bool FTls;
   int FPort = 0;
   bool FStopped = false;
+  std::unique_ptr<asio::thread_pool> FWorkers;
   restinio::running_server_handle_t<Traits> FServer;
 };
 
 }  // namespace
 
 std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings,
-                                                 TRequestHandler handler, int ioThreads) {
+                                                 TRequestHandler handler, int workers,
+                                                 int ioThreads) {
   if (!settings.TlsCertificate.empty() && !settings.TlsKey.empty())
-    return std::make_unique<TListener<restinio::default_tls_traits_t>>(settings, std::move(handler),
-                                                                       ioThreads, true);
+    return std::make_unique<TListener<restinio::default_tls_traits_t>>(
+        settings, std::move(handler), workers, ioThreads, true);
   return std::make_unique<TListener<restinio::default_traits_t>>(settings, std::move(handler),
-                                                                 ioThreads, false);
+                                                                 workers, ioThreads, false);
 }
 
 }  // namespace Qvz::Host

@@ -1,5 +1,6 @@
 #include "rest/Token.h"
 
+#include <Poco/Crypto/Crypto.h>
 #include <Poco/Exception.h>
 #include <Poco/JSON/Object.h>
 #include <Poco/JWT/Signer.h>
@@ -7,6 +8,7 @@
 #include <Poco/Timestamp.h>
 
 #include <atomic>
+#include <mutex>
 #include <ctime>
 #include <sstream>
 
@@ -16,6 +18,13 @@ namespace Qvz::Rest {
 namespace {
 
 std::atomic<bool> gSecretMissingLogged{false};
+
+// The crypto library frees its OpenSSL provider whenever the last of its users goes away,
+// which races with signing on other threads; one use held for the whole process prevents it.
+void HoldCrypto() {
+  static std::once_flag once;
+  std::call_once(once, [] { Poco::Crypto::initializeCrypto(); });
+}
 
 void LogSecretMissingOnce() {
   if (!gSecretMissingLogged.exchange(true)) {
@@ -74,7 +83,9 @@ TMARSToken::TMARSToken(TTokenSettings settings, const THttpRequest& request,
     : FSettings(std::move(settings)),
       FRequest(request),
       FResponse(response),
-      FCookiePath(std::move(cookiePath)) {}
+      FCookiePath(std::move(cookiePath)) {
+  HoldCrypto();
+}
 
 bool TMARSToken::IsExpired() const {
   return !FExpiration || LocalToUnix(*FExpiration) <= UnixNow();

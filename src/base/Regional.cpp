@@ -1,0 +1,331 @@
+#include "base/Regional.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/Exceptions.h"
+
+namespace Qvz {
+namespace {
+
+constexpr double FirstDay = -693593.0;  // 01.01.0001
+constexpr double LastDay = 2958466.0;   // 01.01.10000
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+void SkipBlanks(std::string_view s, size_t& pos) {
+  while (pos < s.size() && s[pos] == ' ') ++pos;
+}
+
+std::string Quoted(std::string_view text, const char* rest) {
+  std::string m = "'";
+  m.append(text);
+  m += "' ";
+  m += rest;
+  return m;
+}
+
+void Append2(std::string& out, int v) {
+  out.push_back(static_cast<char>('0' + v / 10 % 10));
+  out.push_back(static_cast<char>('0' + v % 10));
+}
+
+TDateParts DecodeChecked(TDateTime value) {
+  if (!(value.Value > FirstDay - 1.0 && value.Value < LastDay))
+    throw EConvertError(Quoted(FloatToStr(value.Value), "ist kein gültiges Datum"));
+  return DecodeDateTime(value);
+}
+
+std::string DatePart(const TDateParts& p) {
+  std::string out;
+  out.reserve(19);
+  Append2(out, p.Day);
+  out.push_back('.');
+  Append2(out, p.Month);
+  out.push_back('.');
+  Append2(out, p.Year / 100);
+  Append2(out, p.Year % 100);
+  return out;
+}
+
+std::string TimePart(const TDateParts& p) {
+  std::string out;
+  out.reserve(8);
+  Append2(out, p.Hour);
+  out.push_back(':');
+  Append2(out, p.Minute);
+  out.push_back(':');
+  Append2(out, p.Second);
+  return out;
+}
+
+// Reads up to the point where the value reaches 1000, like the desktop program's date scanner,
+// so that "20245" is not taken as one year.
+bool ScanNumber(std::string_view s, size_t& pos, int& value, int& digits) {
+  SkipBlanks(s, pos);
+  value = 0;
+  digits = 0;
+  while (pos < s.size() && IsDigit(s[pos]) && value < 1000) {
+    value = value * 10 + (s[pos] - '0');
+    ++digits;
+    ++pos;
+  }
+  return digits > 0;
+}
+
+bool ScanChar(std::string_view s, size_t& pos, char c) {
+  SkipBlanks(s, pos);
+  if (pos < s.size() && s[pos] == c) {
+    ++pos;
+    return true;
+  }
+  return false;
+}
+
+bool ScanDate(std::string_view s, size_t& pos, TDateTime& date) {
+  int d, m, y, ld, lm, ly;
+  if (!ScanNumber(s, pos, d, ld) || !ScanChar(s, pos, '.') || !ScanNumber(s, pos, m, lm))
+    return false;
+  const int currentYear = DecodeDateTime(Today()).Year;
+  const size_t afterMonth = pos;
+  if (ScanChar(s, pos, '.')) {
+    if (!ScanNumber(s, pos, y, ly)) return false;
+    if (ly <= 2) {
+      // Two-digit years: the 100 years starting 50 years before the current one.
+      const int base = currentYear - 50;
+      y += base / 100 * 100;
+      if (y < base) y += 100;
+    }
+  } else {
+    pos = afterMonth;
+    y = currentYear;
+  }
+  const auto v = TryEncodeDate(y, m, d);
+  if (!v) return false;
+  date = *v;
+  return true;
+}
+
+bool ScanTime(std::string_view s, size_t& pos, TDateTime& time) {
+  int h, m, sec = 0, ms = 0, digits;
+  if (!ScanNumber(s, pos, h, digits) || !ScanChar(s, pos, ':') || !ScanNumber(s, pos, m, digits))
+    return false;
+  if (ScanChar(s, pos, ':')) {
+    if (!ScanNumber(s, pos, sec, digits)) return false;
+    if (ScanChar(s, pos, ',') || ScanChar(s, pos, '.')) {
+      if (!ScanNumber(s, pos, ms, digits)) return false;
+    }
+  }
+  const auto v = TryEncodeTime(h, m, sec, ms);
+  if (!v) return false;
+  time = *v;
+  return true;
+}
+
+bool AtEnd(std::string_view s, size_t pos) {
+  SkipBlanks(s, pos);
+  return pos == s.size();
+}
+
+}  // namespace
+
+std::string FloatToStr(double value) {
+  if (std::isnan(value)) return "NAN";
+  if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
+  if (value == 0) return "0";
+  char buf[40];
+  // d.dddddddddddddde±x: 15 significant digits, rounded.
+  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14)
+       .ptr = 0;
+  std::string digits;
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (IsDigit(*p)) digits.push_back(*p);
+  const int exp10 = std::atoi(p + 1);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+  std::string out = value < 0 ? "-" : "";
+  const int intDigits = exp10 + 1;
+  if (intDigits > 15 || intDigits < -3) {
+    out += digits[0];
+    if (digits.size() > 1) {
+      out += ',';
+      out.append(digits, 1);
+    }
+    out += 'E';
+    out += std::to_string(exp10);
+  } else if (intDigits <= 0) {
+    out += "0,";
+    out.append(static_cast<size_t>(-intDigits), '0');
+    out += digits;
+  } else {
+    const auto n = static_cast<size_t>(intDigits);
+    if (digits.size() <= n) {
+      out += digits;
+      out.append(n - digits.size(), '0');
+    } else {
+      out.append(digits, 0, n);
+      out += ',';
+      out.append(digits, n);
+    }
+  }
+  return out;
+}
+
+std::optional<double> TryStrToFloat(std::string_view s) {
+  size_t pos = 0;
+  SkipBlanks(s, pos);
+  std::string c;
+  c.reserve(s.size());
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) c.push_back(s[pos++]);
+  size_t mantissaDigits = 0;
+  while (pos < s.size() && IsDigit(s[pos])) {
+    c.push_back(s[pos++]);
+    ++mantissaDigits;
+  }
+  if (pos < s.size() && s[pos] == ',') {
+    c.push_back('.');
+    ++pos;
+    while (pos < s.size() && IsDigit(s[pos])) {
+      c.push_back(s[pos++]);
+      ++mantissaDigits;
+    }
+  }
+  if (mantissaDigits == 0) return std::nullopt;
+  if (pos < s.size() && (s[pos] == 'E' || s[pos] == 'e')) {
+    c.push_back('e');
+    ++pos;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) c.push_back(s[pos++]);
+    size_t expDigits = 0;
+    while (pos < s.size() && IsDigit(s[pos])) {
+      c.push_back(s[pos++]);
+      ++expDigits;
+    }
+    if (expDigits == 0) return std::nullopt;
+  }
+  if (!AtEnd(s, pos)) return std::nullopt;
+  const char* first = c.data();
+  if (*first == '+') ++first;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(first, c.data() + c.size(), v);
+  if (end != c.data() + c.size()) return std::nullopt;
+  if (ec == std::errc::result_out_of_range) {
+    // Underflow reads as zero; overflow is no value.
+    if (std::isinf(std::strtod(first, nullptr))) return std::nullopt;
+    return c[0] == '-' ? -0.0 : 0.0;
+  }
+  if (ec != std::errc()) return std::nullopt;
+  return v;
+}
+
+double StrToFloat(std::string_view text) {
+  if (auto v = TryStrToFloat(text)) return *v;
+  throw EConvertError(Quoted(text, "ist kein gültiger Gleitkommawert"));
+}
+
+std::string IntToStr(std::int64_t value) { return std::to_string(value); }
+
+std::optional<std::int32_t> TryStrToInt(std::string_view s) {
+  size_t pos = 0;
+  SkipBlanks(s, pos);
+  bool negative = false;
+  if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
+  int base = 10;
+  if (pos < s.size() && s[pos] == '$') {
+    base = 16;
+    ++pos;
+  } else if (pos + 1 < s.size() && s[pos] == '0' && (s[pos + 1] == 'x' || s[pos + 1] == 'X')) {
+    base = 16;
+    pos += 2;
+  }
+  if (pos == s.size()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (; pos < s.size(); ++pos) {
+    const char ch = s[pos];
+    int d;
+    if (IsDigit(ch))
+      d = ch - '0';
+    else if (base == 16 && ch >= 'a' && ch <= 'f')
+      d = ch - 'a' + 10;
+    else if (base == 16 && ch >= 'A' && ch <= 'F')
+      d = ch - 'A' + 10;
+    else
+      return std::nullopt;
+    v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+  }
+  if (base == 16) {
+    // Hex covers the full 32 bits, the upper half reading as negative.
+    const auto bits = static_cast<std::uint32_t>(v);
+    const auto i = static_cast<std::int32_t>(bits);
+    return negative ? static_cast<std::int32_t>(0u - bits) : i;
+  }
+  if (negative) {
+    if (v > 2147483648ull) return std::nullopt;
+    return static_cast<std::int32_t>(-static_cast<std::int64_t>(v));
+  }
+  if (v > 2147483647ull) return std::nullopt;
+  return static_cast<std::int32_t>(v);
+}
+
+std::int32_t StrToInt(std::string_view text) {
+  if (auto v = TryStrToInt(text)) return *v;
+  throw EConvertError(Quoted(text, "ist kein gültiger Integerwert"));
+}
+
+std::string DateToStr(TDateTime value) { return DatePart(DecodeChecked(value)); }
+
+std::string TimeToStr(TDateTime value) { return TimePart(DecodeChecked(value)); }
+
+std::string DateTimeToStr(TDateTime value) {
+  const TDateParts p = DecodeChecked(value);
+  std::string out = DatePart(p);
+  if (p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0) {
+    out.push_back(' ');
+    out += TimePart(p);
+  }
+  return out;
+}
+
+std::optional<TDateTime> TryStrToDate(std::string_view text) {
+  size_t pos = 0;
+  TDateTime d;
+  if (!ScanDate(text, pos, d) || !AtEnd(text, pos)) return std::nullopt;
+  return d;
+}
+
+std::optional<TDateTime> TryStrToTime(std::string_view text) {
+  size_t pos = 0;
+  TDateTime t;
+  if (!ScanTime(text, pos, t) || !AtEnd(text, pos)) return std::nullopt;
+  return t;
+}
+
+std::optional<TDateTime> TryStrToDateTime(std::string_view text) {
+  size_t pos = 0;
+  TDateTime d, t;
+  if (ScanDate(text, pos, d)) {
+    if (AtEnd(text, pos)) return d;
+    if (ScanTime(text, pos, t) && AtEnd(text, pos))
+      return TDateTime(d.Value >= 0 ? d.Value + t.Value : d.Value - t.Value);
+  }
+  return TryStrToTime(text);
+}
+
+TDateTime StrToDate(std::string_view text) {
+  if (auto v = TryStrToDate(text)) return *v;
+  throw EConvertError(Quoted(text, "ist kein gültiges Datum"));
+}
+
+TDateTime StrToTime(std::string_view text) {
+  if (auto v = TryStrToTime(text)) return *v;
+  throw EConvertError(Quoted(text, "ist keine gültige Zeit"));
+}
+
+TDateTime StrToDateTime(std::string_view text) {
+  if (auto v = TryStrToDateTime(text)) return *v;
+  throw EConvertError(Quoted(text, "ist kein gültiges Datum und Zeit"));
+}
+
+}  // namespace Qvz

@@ -1,0 +1,34 @@
+#pragma once
+// Value kinds, errors and limits of the formula language.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/Exceptions.h"
+
+namespace Qvz::Models::EvalAusdruck {
+
+// The value kind of a formula node.
+enum class TDataType { dtUnknown, dtString, dtNumeric, dtBoolean, dtDateTime };
+
+// A formula text that does not parse. Carries only its message.
+class EQvzParseError : public Qvz::Exception {
+ public:
+  explicit EQvzParseError(const std::string& message) : Exception(message, "EQvzParseError") {}
+};
+
+// An evaluation that the server refuses: a function without its arguments, or a formula that
+// would produce too long a text or take too much work.
+class EQvzEvalError : public Qvz::Exception {
+ public:
+  explicit EQvzEvalError(const std::string& message) : Exception(message, "EQvzEvalError") {}
+};
+
+// Formulas come from the database and from requests; these bounds keep one formula from
+// exhausting the stack, the memory or the time of a worker.
+inline constexpr std::size_t MaxAusdruckBytes = 64 * 1024;
+inline constexpr int MaxTiefe = 256;
+inline constexpr std::size_t MaxTextBytes = 1024 * 1024;
+inline constexpr std::uint64_t MaxSchritte = 2'000'000;
+
+}  // namespace Qvz::Models::EvalAusdruck

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "base/Exceptions.h"
+#include "base/Regional.h"
+
+namespace Qvz {
+namespace {
+
+TEST(Regional, FloatToStr) {
+  const struct {
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {0, "0"},
+      {-0.0, "0"},
+      {1, "1"},
+      {-2.5, "-2,5"},
+      {0.1 + 0.2, "0,3"},
+      {1.0 / 3, "0,333333333333333"},
+      {2.0 / 3, "0,666666666666667"},
+      {123456789012345, "123456789012345"},
+      {999999999999999.4, "999999999999999"},
+      {1e15, "1E15"},
+      {1.5e20, "1,5E20"},
+      {0.0001, "0,0001"},
+      {0.00012345, "0,00012345"},
+      {0.00001, "1E-5"},
+      {-1.5e-7, "-1,5E-7"},
+      {1e100, "1E100"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {std::nan(""), "NAN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value), c.Text) << c.Value;
+}
+
+TEST(Regional, StrToFloat) {
+  const struct {
+    const char* Text;
+    std::optional<double> Value;
+  } cases[] = {
+      {"1,5", 1.5}, {"-1,5", -1.5},  {"+2", 2.0},    {" 12 ", 12.0}, {",5", 0.5},
+      {"5,", 5.0},  {"1,5E3", 1500}, {"1e-2", 0.01}, {"1.5", {}},    {"1.000,5", {}},
+      {"", {}},     {",", {}},       {"-", {}},      {"1E", {}},     {"E5", {}},
+      {"1,5x", {}}, {"\t1", {}},     {"1E400", {}},  {"0x10", {}},   {"1 000", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TryStrToFloat(c.Text), c.Value) << c.Text;
+  try {
+    StrToFloat("abc");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'abc' ist kein gültiger Gleitkommawert");
+  }
+}
+
+TEST(Regional, StrToInt) {
+  const struct {
+    const char* Text;
+    std::optional<std::int32_t> Value;
+  } cases[] = {
+      {"12", 12},
+      {" -7", -7},
+      {"+3", 3},
+      {"$FF", 255},
+      {"0x10", 16},
+      {"$FFFFFFFF", -1},
+      {"2147483647", INT32_MAX},
+      {"-2147483648", INT32_MIN},
+      {"2147483648", {}},
+      {"1,5", {}},
+      {"12 ", {}},
+      {"", {}},
+      {"-", {}},
+      {"$", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TryStrToInt(c.Text), c.Value) << c.Text;
+  try {
+    StrToInt("x1");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'x1' ist kein gültiger Integerwert");
+  }
+  EXPECT_EQ(IntToStr(-9223372036854775807LL - 1), "-9223372036854775808");
+}
+
+TEST(Regional, DateTimeToStr) {
+  const TDateTime jan31 = EncodeDate(2024, 1, 31);
+  EXPECT_EQ(DateToStr(jan31), "31.01.2024");
+  EXPECT_EQ(DateTimeToStr(jan31), "31.01.2024");
+  EXPECT_EQ(DateTimeToStr(TDateTime(jan31.Value + 0.5)), "31.01.2024 12:00:00");
+  EXPECT_EQ(TimeToStr(EncodeTime(9, 5, 7, 0)), "09:05:07");
+  EXPECT_EQ(DateTimeToStr(TDateTime(0)), "30.12.1899");
+  EXPECT_EQ(DateTimeToStr(TDateTime(-1.25)), "29.12.1899 06:00:00");
+  EXPECT_EQ(DateToStr(EncodeDate(5, 3, 1)), "01.03.0005");
+  // A millisecond past midnight is not midnight.
+  EXPECT_EQ(DateTimeToStr(TDateTime(jan31.Value + 1.0 / 86400000)), "31.01.2024 00:00:00");
+  EXPECT_THROW(DateToStr(TDateTime(1e12)), EConvertError);
+}
+
+TEST(Regional, StrToDateAndTime) {
+  const int year = DecodeDateTime(Today()).Year;
+  const struct {
+    const char* Text;
+    std::optional<TDateTime> Date;
+  } dates[] = {
+      {"31.01.2024", EncodeDate(2024, 1, 31)},
+      {"1.2.2024", EncodeDate(2024, 2, 1)},
+      {" 01 . 02 . 2024 ", EncodeDate(2024, 2, 1)},
+      {"29.02.2024", EncodeDate(2024, 2, 29)},
+      {"5.6", EncodeDate(year, 6, 5)},
+      {"01.01.0100", EncodeDate(100, 1, 1)},
+      {"29.02.2023", {}},
+      {"31.02.2024", {}},
+      {"01.01.2024 10:00", {}},
+      {"01/01/2024", {}},
+      {"01.01.", {}},
+      {"..", {}},
+      {"", {}},
+      {"01.01.20245", {}},
+  };
+  for (const auto& c : dates) EXPECT_EQ(TryStrToDate(c.Text), c.Date) << c.Text;
+  // Two-digit years fall into the 100 years from 50 years before the current one.
+  const int base = year - 50;
+  const int y24 = base / 100 * 100 + 24 < base ? base / 100 * 100 + 124 : base / 100 * 100 + 24;
+  EXPECT_EQ(TryStrToDate("01.01.24"), EncodeDate(y24, 1, 1));
+
+  EXPECT_EQ(TryStrToTime("10:30"), EncodeTime(10, 30, 0, 0));
+  EXPECT_EQ(TryStrToTime("23:59:58"), EncodeTime(23, 59, 58, 0));
+  EXPECT_EQ(TryStrToTime("1:02:03,5"), EncodeTime(1, 2, 3, 5));
+  EXPECT_EQ(TryStrToTime("24:00"), std::nullopt);
+  EXPECT_EQ(TryStrToTime("10"), std::nullopt);
+
+  const TDateTime jan31 = EncodeDate(2024, 1, 31);
+  EXPECT_EQ(TryStrToDateTime("31.01.2024 12:00:00"), TDateTime(jan31.Value + 0.5));
+  EXPECT_EQ(TryStrToDateTime("31.01.2024"), jan31);
+  EXPECT_EQ(TryStrToDateTime("06:00"), TDateTime(0.25));
+  EXPECT_EQ(TryStrToDateTime("31.01.2024 25:00"), std::nullopt);
+  EXPECT_EQ(TryStrToDateTime(DateTimeToStr(TDateTime(-1.25))), TDateTime(-1.25));
+
+  try {
+    StrToDate("x");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), "'x' ist kein gültiges Datum");
+  }
+  EXPECT_THROW(StrToTime("x"), EConvertError);
+  EXPECT_THROW(StrToDateTime("x"), EConvertError);
+}
+
+}  // namespace
+}  // namespace Qvz
