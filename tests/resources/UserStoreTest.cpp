@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "base/Exceptions.h"
+#include "resources/UserStore.h"
+#include "support/TestServer.h"
+
+namespace Qvz::Accounts {
+namespace {
+
+using namespace std::chrono_literals;
+using Testing::ReadFile;
+
+// A directory of its own per test, removed afterwards.
+class UserStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FDir = std::filesystem::temp_directory_path() /
+           ("zarnip-users-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(FDir);
+    std::filesystem::create_directories(FDir);
+    FFile = FDir / "users.txt";
+  }
+  void TearDown() override { std::filesystem::remove_all(FDir); }
+  void Write(const std::string& text) { std::ofstream(FFile, std::ios::binary) << text; }
+
+  std::filesystem::path FDir;
+  std::filesystem::path FFile;
+};
+
+// A clock the test moves by hand.
+struct TFakeClock {
+  std::chrono::steady_clock::time_point Now = std::chrono::steady_clock::time_point{} + 1h;
+  TUserStore::TClock Fn() {
+    return [this] { return Now; };
+  }
+};
+
+TEST(UserFileFormat, ParsesGoodLinesAndNamesTheFirstBadOne) {
+  const std::string hash = "$argon2id$v=19$m=65536,t=2,p=1$c2FsdHNhbHQ$aGFzaGhhc2g";
+  struct TCase {
+    std::string Text;
+    std::size_t Users;
+    std::string Error;
+  };
+  const TCase cases[] = {
+      {"admin\t" + hash + "\npflege\t" + hash + "\n", 2, ""},
+      {"admin\t" + hash + "\r\n\r\npflege\t" + hash, 2, ""},  // CRLF, blank line, no final LF
+      {"", 0, ""},
+      {"admin\t" + hash + "\nkaputt\n", 0, "Zeile 2: kein Tabulator zwischen Name und Hash"},
+      {"admin\t$2y$10$bcrypt\n", 0, "Zeile 1: kein gültiger Argon2id-Hash"},
+      {"admin\t\n", 0, "Zeile 1: kein gültiger Argon2id-Hash"},
+      {"\t" + hash + "\n", 0, "Zeile 1: Der Benutzername darf nicht leer sein."},
+      {"a\x01 b\t" + hash + "\n", 0, "Zeile 1: Der Benutzername enthält Steuerzeichen."},
+      {"admin\t" + hash + "\n\nADMIN\t" + hash + "\n", 0,
+       "Zeile 3: der Benutzer \"ADMIN\" steht schon in Zeile 1"},
+      {"\xC3\x84rztin\t" + hash + "\n\xC3\xA4rztin\t" + hash + "\n", 0,
+       "Zeile 2: der Benutzer \"\xC3\xA4rztin\" steht schon in Zeile 1"},
+  };
+  for (const auto& c : cases) {
+    const TUserFileContent content = ParseUserFile(c.Text);
+    EXPECT_EQ(content.Error, c.Error) << c.Text;
+    if (c.Error.empty()) {
+      EXPECT_EQ(content.Users.size(), c.Users) << c.Text;
+    }
+  }
+}
+
+TEST(UserFileFormat, NamesAreCheckedBeforeTheyAreStored) {
+  const std::pair<std::string, bool> cases[] = {
+      {"admin", true},
+      {"Anna Ärztin", true},
+      {std::string(64, 'x'), true},
+      {std::string(65, 'x'), false},
+      {"", false},
+      {" admin", false},
+      {"admin ", false},
+      {"tab\tname", false},
+      {"line\nbreak", false},
+      {"\xFF\xFE", false},  // not UTF-8
+  };
+  for (const auto& [name, ok] : cases) EXPECT_EQ(CheckUserName(name).empty(), ok) << name;
+}
+
+TEST_F(UserStoreTest, ChecksPasswordsWithNamesInAnyCase) {
+  AddUser(FFile, "admin", "richtig-1");
+  AddUser(FFile, "Ärztin", "richtig-2");
+  TUserStore store(FFile);
+  struct TCase {
+    const char* Name;
+    const char* Password;
+    TLoginResult Result;
+  };
+  const TCase cases[] = {
+      {"admin", "richtig-1", TLoginResult::Ok},  {"ADMIN", "richtig-1", TLoginResult::Ok},
+      {"ärztin", "richtig-2", TLoginResult::Ok}, {"admin", "richtig-2", TLoginResult::Wrong},
+      {"admin", "", TLoginResult::Wrong},        {"niemand", "richtig-1", TLoginResult::Wrong},
+      {"", "", TLoginResult::Refused},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(store.Check(c.Name, c.Password), c.Result) << c.Name << "/" << c.Password;
+}
+
+TEST_F(UserStoreTest, RefusesOverlongInputWithoutHashing) {
+  AddUser(FFile, "admin", "richtig");
+  TUserStore store(FFile);
+  const std::string huge(4 * 1024 * 1024, 'p');
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(store.Check(std::string(65, 'a'), "richtig"), TLoginResult::Refused);
+  EXPECT_EQ(store.Check("admin", huge), TLoginResult::Refused);
+  // Both answers come far quicker than one Argon2id check (about 100 ms).
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 50ms);
+  EXPECT_THROW(AddUser(FFile, "zweiter", std::string(MaxPasswordBytes + 1, 'p')), Exception);
+  EXPECT_THROW(AddUser(FFile, "dritter", ""), Exception);
+  EXPECT_EQ(ListUsers(FFile), std::vector<std::string>{"admin"});
+}
+
+TEST_F(UserStoreTest, NamesAreUniqueWithoutRegardToCase) {
+  AddUser(FFile, "admin", "eins");
+  const std::string before = ReadFile(FFile);
+  try {
+    AddUser(FFile, "Admin", "zwei");
+    FAIL() << "a second admin was added";
+  } catch (const Exception& e) {
+    EXPECT_STREQ(e.what(), "Den Benutzer \"admin\" gibt es schon.");
+  }
+  EXPECT_EQ(ReadFile(FFile), before);
+  // passwd and remove find the user in any case, and keep the stored spelling.
+  SetUserPassword(FFile, "ADMIN", "drei");
+  EXPECT_EQ(ListUsers(FFile), std::vector<std::string>{"admin"});
+  TUserStore store(FFile);
+  EXPECT_EQ(store.Check("admin", "eins"), TLoginResult::Wrong);
+  EXPECT_EQ(store.Check("admin", "drei"), TLoginResult::Ok);
+  RemoveUser(FFile, "Admin");
+  EXPECT_TRUE(ListUsers(FFile).empty());
+  EXPECT_THROW(RemoveUser(FFile, "admin"), Exception);
+  EXPECT_THROW(SetUserPassword(FFile, "admin", "x"), Exception);
+}
+
+TEST_F(UserStoreTest, RewriteIsAtomicPrivateAndKeepsTheOtherLines) {
+  AddUser(FFile, "anna", "a");
+  AddUser(FFile, "bert", "b");
+  AddUser(FFile, "carl", "c");
+  const auto before = ParseUserFile(ReadFile(FFile));
+  RemoveUser(FFile, "bert");
+  SetUserPassword(FFile, "carl", "neu");
+  const auto after = ParseUserFile(ReadFile(FFile));
+  ASSERT_TRUE(after.Ok());
+  ASSERT_EQ(after.Users.size(), 2u);
+  EXPECT_EQ(after.Users[0].Name, "anna");
+  EXPECT_EQ(after.Users[0].Hash, before.Users[0].Hash);
+  EXPECT_EQ(after.Users[1].Name, "carl");
+  EXPECT_NE(after.Users[1].Hash, before.Users[2].Hash);
+  struct stat st {};
+  ASSERT_EQ(::stat(FFile.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  for (const auto& e : std::filesystem::directory_iterator(FDir))
+    EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(UserStoreTest, ConcurrentChangesLoseNoLine) {
+  constexpr int n = 8;
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int i = 0; i < n; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        AddUser(FFile, "benutzer" + std::to_string(i), "pw" + std::to_string(i));
+      } catch (...) {
+        ++failures;
+      }
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(failures, 0);
+  auto names = ListUsers(FFile);
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) EXPECT_EQ(names[i], "benutzer" + std::to_string(i));
+}
+
+TEST_F(UserStoreTest, CorruptedFileAdmitsNobodyAndIsNotRewritten) {
+  AddUser(FFile, "admin", "richtig");
+  const std::string damaged = ReadFile(FFile) + "kaputte zeile\n";
+  Write(damaged);
+  TUserStore store(FFile);
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::StoreUnusable);
+  EXPECT_THROW(AddUser(FFile, "neu", "pw"), Exception);
+  EXPECT_THROW(RemoveUser(FFile, "admin"), Exception);
+  EXPECT_EQ(ReadFile(FFile), damaged);
+  // Mended by hand: the running store reads it again.
+  Write(damaged.substr(0, damaged.find("kaputte")));
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Ok);
+}
+
+TEST_F(UserStoreTest, SeesUsersAddedWhileItRuns) {
+  TUserStore store(FFile);
+  EXPECT_EQ(store.Check("pflege", "geheim"), TLoginResult::Wrong);  // no file yet
+  AddUser(FFile, "pflege", "geheim");
+  EXPECT_EQ(store.Check("pflege", "geheim"), TLoginResult::Ok);
+  RemoveUser(FFile, "pflege");
+  EXPECT_EQ(store.Check("pflege", "geheim"), TLoginResult::Wrong);
+}
+
+TEST_F(UserStoreTest, ThrottleLocksOutAfterFiveFailuresAndDoubles) {
+  AddUser(FFile, "admin", "richtig");
+  TFakeClock clock;
+  TUserStore store(FFile, clock.Fn());
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(store.Check("admin", "falsch"), TLoginResult::Wrong);
+  // Locked: even the right password is not checked.
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Locked);
+  EXPECT_EQ(store.Check("ADMIN", "richtig"), TLoginResult::Locked);
+  clock.Now += 29s;
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Locked);
+  clock.Now += 1s;
+  // The sixth failure locks for twice as long.
+  EXPECT_EQ(store.Check("admin", "falsch"), TLoginResult::Wrong);
+  clock.Now += 59s;
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Locked);
+  clock.Now += 1s;
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Ok);
+  // A success starts the count again.
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(store.Check("admin", "falsch"), TLoginResult::Wrong);
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Ok);
+}
+
+TEST_F(UserStoreTest, LockoutStopsAtFifteenMinutesAndIsPerName) {
+  AddUser(FFile, "admin", "richtig");
+  AddUser(FFile, "pflege", "geheim");
+  TFakeClock clock;
+  TUserStore store(FFile, clock.Fn());
+  // Failures 5..10 lock for 30 s, 1, 2, 4, 8 and 16 min; the last is cut to 15 min.
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(store.Check("admin", "falsch"), TLoginResult::Wrong);
+  for (auto wait : {30s, 60s, 120s, 240s, 480s}) {
+    clock.Now += wait;
+    ASSERT_EQ(store.Check("admin", "falsch"), TLoginResult::Wrong);
+  }
+  clock.Now += 15min - 1s;
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Locked);
+  // Another name is not affected, unknown names are throttled the same way.
+  EXPECT_EQ(store.Check("pflege", "geheim"), TLoginResult::Ok);
+  clock.Now += 1s;
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Ok);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(store.Check("niemand", "x"), TLoginResult::Wrong);
+  EXPECT_EQ(store.Check("niemand", "x"), TLoginResult::Locked);
+}
+
+TEST_F(UserStoreTest, ParallelGuessesCannotPassTheCount) {
+  AddUser(FFile, "admin", "richtig");
+  TUserStore store(FFile);
+  constexpr int n = 12;
+  std::atomic<int> wrong{0}, locked{0};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < n; ++i)
+    threads.emplace_back([&] {
+      const auto r = store.Check("admin", "falsch");
+      if (r == TLoginResult::Wrong) ++wrong;
+      if (r == TLoginResult::Locked) ++locked;
+    });
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(wrong, 5);
+  EXPECT_EQ(locked, n - 5);
+  EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Locked);
+}
+
+}  // namespace
+}  // namespace Qvz::Accounts
