@@ -1,0 +1,86 @@
+// Helper of bench/appointments.sh: "plain DBFILE USERID VON BIS RUNS" runs the statement of
+// the appointment list on the SQLite driver the server uses, reads every value of every row,
+// and prints the median and 90th percentile time of one run (the reference of the route).
+#include <Poco/Data/RecordSet.h>
+#include <Poco/Data/SQLite/Connector.h>
+#include <Poco/Data/Session.h>
+#include <Poco/Data/Statement.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "data/Connection.h"
+#include "data/Query.h"
+
+int main(int argc, char** argv) {
+  if (argc != 7 || std::string(argv[1]) != "plain") {
+    std::cerr << "usage: bench_appointments plain DBFILE USERID VON BIS RUNS\n"
+                 "  VON, BIS as stored: \"2024-03-01 00:00:00\"\n";
+    return 2;
+  }
+  using namespace Poco::Data::Keywords;
+  Poco::Data::SQLite::Connector::registerConnector();
+  Poco::Data::Session session("SQLite", argv[2]);
+  const int user = std::stoi(argv[3]);
+  const std::string von = argv[4], bis = argv[5];
+  const int runs = std::stoi(argv[6]);
+  const std::string sql =
+      "Select T.ID, T.DatVon, T.DatBis, T.Betreff, T.Ort, T.ErfasstVon, T.GeaendertVon, "
+      "T.Color, T.ErfasstAm, T.GeaendertAm, T.Bemerkung, T.TerminArtID, TA.Prioritaet, "
+      "T.Dienstbuch, TA.Text As TerminArtBemerkung FROM Termine T "
+      "INNER JOIN m0Terminarten TA ON TA.ID = T.TerminArtID "
+      "INNER JOIN TerminTeilnehmer TT ON TT.TerminID = T.id "
+      "WHERE T.DatVon >= ? and T.DatVon <= ? and TT.TeilnehmerID = ? and TT.TeilnehmerArt = ? "
+      "and TA.AbwArt = 2 ";
+  std::vector<double> ms;
+  std::size_t rows = 0, chars = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    Poco::Data::Statement st(session);
+    int art = 2;
+    st << sql, bind(von), bind(bis), bind(user), bind(art);
+    st.execute();
+    Poco::Data::RecordSet rs(st);
+    rows = rs.rowCount();
+    for (std::size_t r = 0; r < rows; ++r)
+      for (std::size_t c = 0; c < rs.columnCount(); ++c)
+        if (!rs.isNull(c, r)) chars += rs.value(c, r).convert<std::string>().size();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                     .count());
+  }
+  std::sort(ms.begin(), ms.end());
+  std::vector<double> qms;
+  {
+    // The same through the server's query class (binding, typed fields, regional texts).
+    std::shared_ptr<Qvz::Data::TADOConnection> c(
+        Qvz::Data::OpenConnection({"SQLite", argv[2], Qvz::Data::TDialectKind::SQLite}).release());
+    Qvz::Data::TQvzADOQuery q(c);
+    std::string marked = sql;
+    for (const char* name : {":ZeitraumVon", ":ZeitraumBis", ":UserID", ":TeilnehmerArt"})
+      marked.replace(marked.find('?'), 1, name);
+    for (int i = 0; i < runs; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      q.SetSQL(marked);
+      q.ParamByName("ZeitraumVon").SetString(von);
+      q.ParamByName("ZeitraumBis").SetString(bis);
+      q.ParamByName("UserID").SetInteger(user);
+      q.ParamByName("TeilnehmerArt").SetInteger(2);
+      q.Open();
+      for (; !q.Eof(); q.Next())
+        for (std::size_t f = 0; f < q.FieldCount(); ++f) chars += q.Fields(f).AsString().size();
+      qms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+              .count());
+    }
+    std::sort(qms.begin(), qms.end());
+  }
+  std::printf("query class: median %.3f ms, p90 %.3f ms\n", qms[qms.size() / 2],
+              qms[qms.size() * 9 / 10]);
+  std::printf("plain statement: %zu rows, %d runs, median %.3f ms, p90 %.3f ms (%zu chars)\n", rows,
+              runs, ms[ms.size() / 2], ms[ms.size() * 9 / 10], chars);
+  return 0;
+}
