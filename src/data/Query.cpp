@@ -10,6 +10,8 @@
 #include <cmath>
 
 #include "base/Exceptions.h"
+#include "expression/EvalAusdruck.h"
+#include "expression/EvalRow.h"
 #include "base/Regional.h"
 #include "rest/Http.h"
 

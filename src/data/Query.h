@@ -14,6 +14,11 @@
 #include "base/DateTime.h"
 #include "data/Connection.h"
 
+namespace Qvz::Models::EvalAusdruck {
+class TEvalAusdruck;
+class TEvalRow;
+}  // namespace Qvz::Models::EvalAusdruck
+
 namespace QvzADODatabase {
 
 using Qvz::TDateTime;
@@ -152,6 +157,12 @@ class TQvzADOQuery {
   // Drops the changes of the edited row, or the appended row.
   void Cancel();
 
+  // The value of a numeric formula over the current row, 0 when the formula is not numeric.
+  // The evaluator is made on the first call and reused. EQvzParseError for a malformed
+  // formula; evaluation errors pass unchanged.
+  double EvalNumeric(const std::string& AAusdruck);
+  const Qvz::Models::EvalAusdruck::TEvalAusdruck* EvalAusdruck() const { return FEvalAusdruck.get(); }
+
  private:
   void Run(bool withRows);
   void BindAll(Poco::Data::Statement& st);
@@ -177,6 +188,9 @@ class TQvzADOQuery {
   std::string FKeyField;
   std::vector<TField> FOriginalRow;  // the row before Edit / the empty row of Append
   std::size_t FRowBeforeAppend = 0;
+
+  std::unique_ptr<Qvz::Models::EvalAusdruck::TEvalAusdruck> FEvalAusdruck;
+  std::unique_ptr<Qvz::Models::EvalAusdruck::TEvalRow> FEvalRow;
 };
 
 }  // namespace QvzADODatabase

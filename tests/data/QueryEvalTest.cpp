@@ -1,0 +1,65 @@
+// Numeric formulas over a query's row, with the column kinds the database reports or the
+// statement's owner declares.
+#include <gtest/gtest.h>
+
+#include "data/Connection.h"
+#include "data/Query.h"
+#include "expression/EvalTypes.h"
+#include "support/TestServer.h"
+
+namespace Qvz::Data {
+namespace {
+
+const char* kSeed = R"(
+CREATE TABLE Zahlen (ID INTEGER PRIMARY KEY, Dauer INTEGER, Faktor FLOAT, Text VARCHAR(20) COLLATE NOCASE, Datum DATETIME);
+INSERT INTO Zahlen VALUES (1, 90, 1.5, 'abc', '2024-02-01 00:00:00');
+INSERT INTO Zahlen VALUES (2, NULL, NULL, NULL, NULL);
+)";
+
+class QueryEvalTest : public ::testing::TestWithParam<std::string> {
+ protected:
+  void SetUp() override {
+    home = std::make_unique<Testing::TTestHome>(kSeed);
+    TConnectionParams p{"SQLite", home->DatabasePath().string(), TDialectKind::SQLite};
+    if (GetParam() == "ODBC") {
+      p.Connector = "ODBC";
+      p.ConnectionString = "Driver=SQLite3;Database=" + home->DatabasePath().string() + ";";
+    }
+    connection = std::shared_ptr<TADOConnection>(OpenConnection(p).release());
+  }
+  std::unique_ptr<Testing::TTestHome> home;
+  std::shared_ptr<TADOConnection> connection;
+};
+
+TEST_P(QueryEvalTest, FormulasOverTableColumns) {
+  TQvzADOQuery q(connection);
+  q.SetSQL("select Dauer, Faktor, Text, Datum from Zahlen where ID = :ID");
+  q.ParamByName("ID").SetInteger(1);
+  q.Open();
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("Dauer/60*Faktor"), 2.25);
+  const auto* evaluator = q.EvalAusdruck();
+  ASSERT_NE(evaluator, nullptr);
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("IIF(dauer>60,1,2)"), 1.0);
+  EXPECT_EQ(q.EvalAusdruck(), evaluator);  // one evaluator for the query
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("Text"), 0.0);  // not numeric
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("YEAR(Datum)"), 2024.0);
+  EXPECT_THROW(q.EvalNumeric("(Dauer+1"), Models::EvalAusdruck::EQvzParseError);
+  // NULL columns read as their typed empty value.
+  q.ParamByName("ID").SetInteger(2);
+  q.Open();
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("Dauer+Faktor+1"), 1.0);
+}
+
+TEST_P(QueryEvalTest, DeclaredKindsOfComputedColumns) {
+  TQvzADOQuery q(connection);
+  q.SetSQL("select count(*) as Anzahl, sum(Dauer) as Summe from Zahlen");
+  q.DeclareFieldType("Anzahl", TFieldType::ftInteger);
+  q.DeclareFieldType("Summe", TFieldType::ftFloat);
+  q.Open();
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("Anzahl*100+Summe"), 290.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, QueryEvalTest, ::testing::Values("SQLite", "ODBC"));
+
+}  // namespace
+}  // namespace Qvz::Data
