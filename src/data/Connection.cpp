@@ -3,6 +3,7 @@
 #include <Poco/Data/ODBC/Connector.h>
 #include <Poco/Data/SQLite/Connector.h>
 #include <Poco/Exception.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <filesystem>
@@ -140,6 +141,9 @@ TConnectionParams BuildConnectionParams(const std::string& server, const std::st
 void RegisterConnectors() {
   static std::once_flag once;
   std::call_once(once, [] {
+    // SQLite counts its memory under one process-wide mutex on every allocation; with many
+    // sessions at work that mutex is what they wait for. The count is never read here.
+    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
     Poco::Data::SQLite::Connector::registerConnector();
     Poco::Data::ODBC::Connector::registerConnector();
   });
