@@ -8,8 +8,9 @@
 
 namespace Qvz::Questionnaire {
 
-// Creates and loads the master data for the reference date; throws when the load fails,
-// leaving nothing behind.
+// Creates and loads the master data for the reference date on a connection of the server's
+// pool and publishes it (Models::KDSStammDaten::KDSStammdaten()). When the load fails, it
+// logs the reason, frees what it built and rethrows; nothing is published.
 void ErstelleKDSStammdaten(const std::shared_ptr<Data::TServerConnection>& AConnection,
                            TDateTime AGueltigAm);
 void FreigebenKDSStammdaten();

@@ -30,20 +30,34 @@ TEST(ServerStart, LogsTheSetUpOnceForManyModules) {
   EXPECT_LE(server.Server().ModulesCreated(), 4u);  // one per worker at most
 }
 
-TEST(ServerStart, WithoutConnectionFileTheServerStillServes) {
+TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetried) {
   TTestServer server("", /*withConnectionFile=*/false);
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+  // Without a database the catalogue cannot load, so no web module can be made.
+  const auto r = server.Get("/rest/default/Verbindungstest");
+  EXPECT_EQ(r.Status, 500);
+  EXPECT_EQ(r.ContentType, "text/html; charset=utf-8");
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 3u);
   EXPECT_EQ(lines[0], "Verbindung zur DLL aufgebaut");
   EXPECT_EQ(lines[1], "VYQ.CON nicht gefunden");
   EXPECT_TRUE(StartsWith(lines[2], "Verbindung zum SQL-Server fehlgeschlagen: ")) << lines[2];
+  // The next request runs the whole set-up again.
+  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
+  const auto after = server.Home().LogLines();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Verbindung zur DLL aufgebaut"), 2);
+}
 
-  // The database-name resource answers empty values and logs the missing file each time.
-  const auto r = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
-  EXPECT_EQ(r.Status, 200);
-  EXPECT_EQ(r.Body, "[{\"DataBaseServer\":\"\",\"DataBase\":\"\"}]");
-  server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
+TEST(ServerStart, ConnectionFileDeletedWhileRunning) {
+  TTestServer server;
+  EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 200);
+  std::filesystem::remove(server.Home().Path() / "VYQ.CON");
+  // Requests still work: the database-name resource answers empty values and logs the
+  // missing file each time.
+  for (int i = 0; i < 2; ++i) {
+    const auto r = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
+    EXPECT_EQ(r.Status, 200);
+    EXPECT_EQ(r.Body, "[{\"DataBaseServer\":\"\",\"DataBase\":\"\"}]");
+  }
   const auto after = server.Home().LogLines();
   EXPECT_EQ(std::count(after.begin(), after.end(),
                        "VYQ.CON nicht gefunden. Es kann keine Verbindung zur ZARNIP Datenbank "
@@ -59,13 +73,16 @@ TEST(ServerStart, UnreachableDatabaseIsLoggedAndReachedLater) {
   const auto source = home->DatabasePath();
   TTestServer server(std::move(home));
   server.Start();
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 200);
+  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(StartsWith(lines[1], "Verbindung zum SQL-Server fehlgeschlagen: ")) << lines[1];
   std::filesystem::copy_file(source, dbLater);
-  // Requests after the database came up reach it through the same server connection.
+  // Once the database is there, the next module creation completes the set-up.
+  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
   EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/1", AdminAuth()).Status, 200);
+  const auto after = server.Home().LogLines();
+  EXPECT_NE(std::find(after.begin(), after.end(), "Verbindung zum SQL-Server aufgebaut"), after.end());
 }
 
 TEST(ServerUrls, PathsCompareWithoutCase) {

@@ -1,0 +1,177 @@
+-- The questionnaire catalogue tables of the desktop program, read once when the server
+-- starts. Catalogue rows carry the IDs the desktop program gives them.
+
+CREATE TABLE IF NOT EXISTS Kataloge (
+  ID INTEGER PRIMARY KEY,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  Nummer VARCHAR(50) COLLATE NOCASE,
+  Sortierung INTEGER,
+  HintergrundFarbe INTEGER,
+  FuerEinrichtungen BIT,
+  KatalogArt INTEGER,
+  GueltigVon DATETIME,
+  GueltigBis DATETIME
+);
+
+CREATE TABLE IF NOT EXISTS KatalogKapitel (
+  ID INTEGER PRIMARY KEY,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  Nummer VARCHAR(50) COLLATE NOCASE,
+  Sortierung INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS KatalogThemen (
+  ID INTEGER PRIMARY KEY,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  Nummer VARCHAR(50) COLLATE NOCASE,
+  Sortierung INTEGER,
+  Wiederholbar BIT
+);
+
+CREATE TABLE IF NOT EXISTS KatalogFragen (
+  ID INTEGER PRIMARY KEY,
+  KatalogID INTEGER,
+  KapitelID INTEGER,
+  ThemaID INTEGER,
+  AntwortTypID INTEGER,
+  Nummer VARCHAR(50) COLLATE NOCASE,
+  FrageText VARCHAR(2000) COLLATE NOCASE,
+  Hinweis VARCHAR(4000) COLLATE NOCASE,
+  Sortierung INTEGER,
+  ExportBezeichnung VARCHAR(100) COLLATE NOCASE,
+  AntwortVorgabe VARCHAR(2000) COLLATE NOCASE,
+  URLStichwort VARCHAR(255) COLLATE NOCASE,
+  NachDemSammelnLoeschen BIT,
+  UebernahmeDerAntwort BIT,
+  ReferenzAnzeigen BIT,
+  ReferenzFrageID INTEGER,
+  IstPflichtfeld BIT,
+  ReferenzInfoID INTEGER,
+  DokuZeitPunkt VARCHAR(100) COLLATE NOCASE,
+  Wertung INTEGER,
+  Eindeutig BIT,
+  IstMasterFrage BIT,
+  GueltigVon DATETIME,
+  GueltigBis DATETIME
+);
+
+CREATE TABLE IF NOT EXISTS KatalogAntworten (
+  ID INTEGER PRIMARY KEY,
+  Wert VARCHAR(255) COLLATE NOCASE,
+  Bezeichnung VARCHAR(2000) COLLATE NOCASE,
+  BerichtswesenAntwort VARCHAR(2000) COLLATE NOCASE,
+  AntwortPaketID INTEGER,
+  IndividuellerWert VARCHAR(255) COLLATE NOCASE,
+  IndividuelleBezeichnung VARCHAR(2000) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS KatalogAlternativFragen (
+  ID INTEGER PRIMARY KEY,
+  FrageID INTEGER,
+  KatalogID INTEGER,
+  Nummer VARCHAR(50) COLLATE NOCASE,
+  FrageText VARCHAR(2000) COLLATE NOCASE,
+  ExportBezeichnung VARCHAR(100) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS KatalogFragenAbhaengigkeiten (
+  ID INTEGER PRIMARY KEY,
+  FrageID INTEGER,
+  VorgabeFrageID INTEGER,
+  TermNummer INTEGER,
+  Reihenfolge INTEGER,
+  Verknuepfung VARCHAR(20) COLLATE NOCASE,
+  VergleichsOperator VARCHAR(20) COLLATE NOCASE,
+  Antwort VARCHAR(255) COLLATE NOCASE,
+  VergleichsFrageID INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS KatalogAntwortenAbhaengigkeiten (
+  ID INTEGER PRIMARY KEY,
+  FrageID INTEGER,
+  VorgabeFrageID INTEGER,
+  Faktor FLOAT
+);
+
+CREATE TABLE IF NOT EXISTS KatalogAntwortPakete (
+  ID INTEGER PRIMARY KEY,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS KatalogAntwortTypen (
+  ID INTEGER PRIMARY KEY,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  BasisTyp VARCHAR(100) COLLATE NOCASE,
+  UnterTyp VARCHAR(100) COLLATE NOCASE,
+  SQLFeldName VARCHAR(255) COLLATE NOCASE,
+  Formatierung VARCHAR(100) COLLATE NOCASE,
+  Minimum VARCHAR(50) COLLATE NOCASE,
+  Maximum VARCHAR(50) COLLATE NOCASE,
+  AnzahlNachKommaStellen INTEGER,
+  OptionalerWert VARCHAR(2000) COLLATE NOCASE,
+  OptionaleBezeichnung VARCHAR(2000) COLLATE NOCASE,
+  BedingterWert VARCHAR(255) COLLATE NOCASE,
+  BedingteBezeichnung VARCHAR(255) COLLATE NOCASE,
+  ICDFilter VARCHAR(255) COLLATE NOCASE,
+  DBaseFeldName VARCHAR(50) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS KatalogFragenAntworten (
+  ID INTEGER PRIMARY KEY,
+  FrageID INTEGER,
+  AntwortID INTEGER,
+  KatalogID INTEGER,
+  Sortierung REAL
+);
+
+CREATE TABLE IF NOT EXISTS KatalogFragenBedingungen (
+  ID INTEGER PRIMARY KEY,
+  FrageID INTEGER,
+  VorgabeFrageID INTEGER,
+  VergleichsOperator VARCHAR(20) COLLATE NOCASE,
+  Antwort VARCHAR(255) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS KatalogFreigaben (
+  ID INTEGER PRIMARY KEY,
+  KatalogID INTEGER,
+  FreigabeTyp VARCHAR(50) COLLATE NOCASE,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS faDatenbankFelder (
+  ID INTEGER PRIMARY KEY,
+  Tabelle VARCHAR(100) COLLATE NOCASE,
+  Bereich VARCHAR(100) COLLATE NOCASE,
+  UnterBereich VARCHAR(100) COLLATE NOCASE,
+  FeldName VARCHAR(100) COLLATE NOCASE,
+  FeldAlias VARCHAR(100) COLLATE NOCASE,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  IstMSSQL BIT,
+  Datentyp INTEGER,
+  KatalogID INTEGER,
+  ModulGruppeID INTEGER,
+  NachschlageTyp VARCHAR(50) COLLATE NOCASE,
+  BezeichnungsFeld VARCHAR(100) COLLATE NOCASE,
+  NachschlageFilter VARCHAR(1000) COLLATE NOCASE,
+  WerteFeld VARCHAR(100) COLLATE NOCASE,
+  NachschlageText VARCHAR(1000) COLLATE NOCASE
+);
+
+-- The follow-up field catalogue has no catalogue or module-group column.
+CREATE TABLE IF NOT EXISTS KatamneseDatenbankFelder (
+  ID INTEGER PRIMARY KEY,
+  Tabelle VARCHAR(100) COLLATE NOCASE,
+  Bereich VARCHAR(100) COLLATE NOCASE,
+  UnterBereich VARCHAR(100) COLLATE NOCASE,
+  FeldName VARCHAR(100) COLLATE NOCASE,
+  FeldAlias VARCHAR(100) COLLATE NOCASE,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  IstMSSQL BIT,
+  Datentyp INTEGER,
+  NachschlageTyp VARCHAR(50) COLLATE NOCASE,
+  BezeichnungsFeld VARCHAR(100) COLLATE NOCASE,
+  NachschlageFilter VARCHAR(1000) COLLATE NOCASE,
+  WerteFeld VARCHAR(100) COLLATE NOCASE,
+  NachschlageText VARCHAR(1000) COLLATE NOCASE
+);

@@ -1,0 +1,266 @@
+#pragma once
+// Bases of the catalogue lists: TCustomKDSListe for a list read from one table,
+// TSimpleKDSListe for the indexes and maps computed from other lists. Both report progress
+// to their owner every 50 rows. Beside them the keyed containers the lists are made of.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "base/Exceptions.h"
+#include "data/Connection.h"
+#include "data/Query.h"
+
+namespace Qvz::Models {
+namespace KDSStammDaten {
+class TKDSStammdaten;
+}
+// The owner of every list: the master-data container.
+using KDSStammDaten::TKDSStammdaten;
+}  // namespace Qvz::Models
+
+namespace Qvz::Models::CustomKDSListe {
+
+class TKDSListenBasis;
+// A progress target; the sender is the list that reports.
+using TNotifyEvent = std::function<void(const TKDSListenBasis* ASender)>;
+
+// A key that a keyed list does not hold. The message is the list error's own; the key is
+// kept for the log.
+class EEintragNichtGefunden : public EListError {
+ public:
+  explicit EEintragNichtGefunden(std::string AKey)
+      : EListError("Eintrag nicht gefunden"), FKey(std::move(AKey)) {}
+  const std::string& Key() const { return FKey; }
+
+ private:
+  std::string FKey;
+};
+
+template <class K>
+std::string KeyText(const K& AKey) {
+  if constexpr (std::is_convertible_v<K, std::string>)
+    return AKey;
+  else
+    return std::to_string(AKey);
+}
+
+// A hash map that hands out its entries in the order they were first added. Results of the
+// indexes and maps depend on the order in which they walk the catalogue lists, so every list
+// walks in the row order of its table.
+template <class K, class V>
+class TOrderedDictionary {
+ public:
+  using TEntry = std::pair<K, V>;
+
+  std::size_t Count() const { return FEntries.size(); }
+  bool ContainsKey(const K& AKey) const { return FIndex.count(AKey) != 0; }
+  const V* Find(const K& AKey) const {
+    auto it = FIndex.find(AKey);
+    return it == FIndex.end() ? nullptr : &FEntries[it->second].second;
+  }
+  V* Find(const K& AKey) {
+    auto it = FIndex.find(AKey);
+    return it == FIndex.end() ? nullptr : &FEntries[it->second].second;
+  }
+  // Throws EListError "Eintrag nicht gefunden" for a key it does not hold.
+  const V& Get(const K& AKey) const {
+    if (const V* v = Find(AKey)) return *v;
+    throw EEintragNichtGefunden(KeyText(AKey));
+  }
+  V& Get(const K& AKey) {
+    if (V* v = Find(AKey)) return *v;
+    throw EEintragNichtGefunden(KeyText(AKey));
+  }
+  // Adds a new key at the end, or replaces the value of a known key in its place.
+  V& AddOrSetValue(const K& AKey, V AValue) {
+    auto [it, added] = FIndex.try_emplace(AKey, FEntries.size());
+    if (!added) {
+      FEntries[it->second].second = std::move(AValue);
+      return FEntries[it->second].second;
+    }
+    FEntries.emplace_back(AKey, std::move(AValue));
+    return FEntries.back().second;
+  }
+  // The value of a key, added default-constructed at the end when the key is new.
+  V& GetOrAdd(const K& AKey) {
+    auto [it, added] = FIndex.try_emplace(AKey, FEntries.size());
+    if (added) FEntries.emplace_back(AKey, V{});
+    return FEntries[it->second].second;
+  }
+  void Clear() {
+    FEntries.clear();
+    FIndex.clear();
+  }
+  void Reserve(std::size_t ACount) {
+    FEntries.reserve(ACount);
+    FIndex.reserve(ACount);
+  }
+
+  auto begin() const { return FEntries.begin(); }
+  auto end() const { return FEntries.end(); }
+
+ private:
+  std::vector<TEntry> FEntries;
+  std::unordered_map<K, std::size_t> FIndex;
+};
+
+// The items of a catalogue list by integer ID, owned, in the order of the table's rows.
+template <class T>
+class TItemDictionary {
+  using TEntries = std::vector<std::pair<int, std::unique_ptr<T>>>;
+
+ public:
+  template <class E, class It>
+  class TIterator {
+   public:
+    explicit TIterator(It AIt) : FIt(AIt) {}
+    E& operator*() const { return *FIt->second; }
+    E* operator->() const { return FIt->second.get(); }
+    TIterator& operator++() {
+      ++FIt;
+      return *this;
+    }
+    bool operator==(const TIterator& AOther) const { return FIt == AOther.FIt; }
+
+   private:
+    It FIt;
+  };
+
+  std::size_t Count() const { return FEntries.size(); }
+  bool ContainsKey(int AID) const { return FIndex.count(AID) != 0; }
+  const T* Find(int AID) const {
+    auto it = FIndex.find(AID);
+    return it == FIndex.end() ? nullptr : FEntries[it->second].second.get();
+  }
+  T* Find(int AID) {
+    auto it = FIndex.find(AID);
+    return it == FIndex.end() ? nullptr : FEntries[it->second].second.get();
+  }
+  // Throws EListError "Eintrag nicht gefunden" for an ID it does not hold.
+  const T& Get(int AID) const {
+    if (const T* v = Find(AID)) return *v;
+    throw EEintragNichtGefunden(std::to_string(AID));
+  }
+  T& Get(int AID) {
+    if (T* v = Find(AID)) return *v;
+    throw EEintragNichtGefunden(std::to_string(AID));
+  }
+  // Adds a new ID at the end, or replaces (and frees) the item of a known ID in its place.
+  T& AddOrSetValue(int AID, std::unique_ptr<T> AItem) {
+    auto [it, added] = FIndex.try_emplace(AID, FEntries.size());
+    if (!added) {
+      FEntries[it->second].second = std::move(AItem);
+      return *FEntries[it->second].second;
+    }
+    FEntries.emplace_back(AID, std::move(AItem));
+    return *FEntries.back().second;
+  }
+  void Reserve(std::size_t ACount) {
+    FEntries.reserve(ACount);
+    FIndex.reserve(ACount);
+  }
+
+  auto begin() const {
+    return TIterator<const T, typename TEntries::const_iterator>(FEntries.begin());
+  }
+  auto end() const { return TIterator<const T, typename TEntries::const_iterator>(FEntries.end()); }
+  auto begin() { return TIterator<T, typename TEntries::iterator>(FEntries.begin()); }
+  auto end() { return TIterator<T, typename TEntries::iterator>(FEntries.end()); }
+
+ private:
+  TEntries FEntries;
+  std::unordered_map<int, std::size_t> FIndex;
+};
+
+// An index: key -> references to items of a catalogue list, which it does not own. A key
+// without items has no entry.
+template <class K, class T>
+using TIndexDictionary = TOrderedDictionary<K, std::vector<const T*>>;
+
+// What both bases share: the owner and the progress count.
+class TKDSListenBasis {
+ public:
+  explicit TKDSListenBasis(TKDSStammdaten* AOwner);
+  virtual ~TKDSListenBasis() = default;
+  TKDSStammdaten* Owner() const { return fOwner; }
+
+ protected:
+  // Counts one row or item; every 50th is reported to the owner.
+  void DoSendCountInfo();
+
+  TNotifyEvent fOnProgress;
+  int fCounter = 0;
+  TKDSStammdaten* fOwner;
+};
+
+class TCustomKDSListe : public TKDSListenBasis {
+ public:
+  using TADOQuery = Data::TQvzADOQuery;
+
+  TCustomKDSListe(TKDSStammdaten* AOwner, std::shared_ptr<Data::TADOConnection> AConnection,
+                  std::string ADatenPfad, TDateTime AGueltigAm);
+  TCustomKDSListe(const TCustomKDSListe&) = delete;
+  TCustomKDSListe& operator=(const TCustomKDSListe&) = delete;
+
+ protected:
+  // The list's query, open on its first row; the caller owns it.
+  virtual std::unique_ptr<TADOQuery> GetMyDataset() = 0;
+  // Stores the column names the list reads.
+  virtual void DefineFeldNamen() = 0;
+  // Reads every row of the query into the list.
+  virtual void LadeListe() = 0;
+
+  // Called by the constructor of each concrete list, once its containers exist: names the
+  // columns, then loads. A list never loads again.
+  void Initialisiere();
+  std::unique_ptr<TADOQuery> CreateADOQuery() const;
+  // Opens a query on the statement; the query is freed when opening fails.
+  std::unique_ptr<TADOQuery> OeffneQuery(const std::string& ASQL) const;
+
+  std::shared_ptr<Data::TADOConnection> fConnection;
+  std::string fDatenPfad;
+  TDateTime fGueltigAm;
+};
+
+class TSimpleKDSListe : public TKDSListenBasis {
+ public:
+  explicit TSimpleKDSListe(TKDSStammdaten* AOwner) : TKDSListenBasis(AOwner) {}
+  TSimpleKDSListe(const TSimpleKDSListe&) = delete;
+  TSimpleKDSListe& operator=(const TSimpleKDSListe&) = delete;
+};
+
+// Column positions of an open query, found once by name without regard to case.
+class TSpalten {
+ public:
+  explicit TSpalten(Data::TQvzADOQuery& AQuery) : FQuery(AQuery) {}
+  // Throws EDatabaseError "Feld '<name>' nicht gefunden" for a column the query lacks.
+  std::size_t Index(const std::string& AName) const;
+  // -1 for a column the query lacks.
+  int OptionalIndex(const std::string& AName) const;
+
+ private:
+  Data::TQvzADOQuery& FQuery;
+};
+
+// Row readers with the conversions of the catalogue lists; NULL reads as 0, "" or False.
+struct TZeile {
+  Data::TQvzADOQuery& Q;
+  int Integer(std::size_t AIndex) const { return Q.Fields(AIndex).AsInteger(); }
+  // 0 for a column that the table lacks (index -1).
+  int OptionalInteger(int AIndex) const {
+    return AIndex < 0 ? 0 : Q.Fields(static_cast<std::size_t>(AIndex)).AsInteger();
+  }
+  bool Boolean(std::size_t AIndex) const { return Q.Fields(AIndex).AsBoolean(); }
+  double Float(std::size_t AIndex) const { return Q.Fields(AIndex).AsFloat(); }
+  TDateTime DateTime(std::size_t AIndex) const { return Q.Fields(AIndex).AsDateTime(); }
+  std::string Text(std::size_t AIndex) const { return Q.Fields(AIndex).AsString(); }
+  // Text without leading and trailing characters up to U+0020.
+  std::string Trimmed(std::size_t AIndex) const;
+};
+
+}  // namespace Qvz::Models::CustomKDSListe
