@@ -23,6 +23,7 @@ token=$("$build/bench_http" token "$secret")
 "$build/bench_http" empty-pooled 18082 >/dev/null & ref2=$!
 sleep 1
 curl -sf -H "Authorization: Bearer $token" http://127.0.0.1:18080/rest/default/SystemEinstellungen/0 >/dev/null
+curl -sf -H "Authorization: Bearer $token" http://127.0.0.1:18080/rest/default/AppBenutzer/1/1 >/dev/null
 
 echo "== reference: empty handler"
 wrk -t4 -c50 -d"${secs}s" --latency http://127.0.0.1:18081/rest/default/SystemEinstellungen/0
@@ -30,3 +31,5 @@ echo "== reference: empty handler behind the 25 workers"
 wrk -t4 -c50 -d"${secs}s" --latency http://127.0.0.1:18082/rest/default/SystemEinstellungen/0
 echo "== route: GET SystemEinstellungen/0 with token"
 wrk -t4 -c50 -d"${secs}s" --latency -H "Authorization: Bearer $token" http://127.0.0.1:18080/rest/default/SystemEinstellungen/0
+echo "== route: GET AppBenutzer/1/1 with token (profile of the demo user admin)"
+wrk -t4 -c50 -d"${secs}s" --latency -H "Authorization: Bearer $token" http://127.0.0.1:18080/rest/default/AppBenutzer/1/1
