@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.Host = "localhost";
   request.Port = "8080";
   const auto split = input.find('\n');
-  request.PathInfo = "/rest/default/Guarded/" + input.substr(0, split == std::string::npos ? 0 : split);
+  request.PathInfo =
+      "/rest/default/Guarded/" + input.substr(0, split == std::string::npos ? 0 : split);
   const std::string token = split == std::string::npos ? input : input.substr(split + 1);
   request.Headers = {{"Authorization", "Bearer " + token}, {"Cookie", "access_token=" + token}};
   Qvz::Rest::THttpResponse response;

@@ -122,8 +122,13 @@ TDateTime Now() {
   clock_gettime(CLOCK_REALTIME, &ts);
   std::tm tm{};
   localtime_r(&ts.tv_sec, &tm);
-  TDateParts p{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
-               tm.tm_min,        tm.tm_sec,     static_cast<int>(ts.tv_nsec / 1000000)};
+  TDateParts p{tm.tm_year + 1900,
+               tm.tm_mon + 1,
+               tm.tm_mday,
+               tm.tm_hour,
+               tm.tm_min,
+               tm.tm_sec,
+               static_cast<int>(ts.tv_nsec / 1000000)};
   if (p.Second > 59) p.Second = 59;  // leap second
   return EncodeDateTime(p);
 }
@@ -165,8 +170,8 @@ std::string ToSqlText(TDateTime value) {
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", p.Year, p.Month, p.Day,
                   p.Hour, p.Minute, p.Second, p.Millisecond);
   else
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day,
-                  p.Hour, p.Minute, p.Second);
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.Year, p.Month, p.Day, p.Hour,
+                  p.Minute, p.Second);
   return buf;
 }
 

@@ -6,8 +6,8 @@
 #include <Poco/String.h>
 #include <Poco/Util/IniFileConfiguration.h>
 
-#include <mutex>
 #include <fstream>
+#include <mutex>
 
 #include "base/Exceptions.h"
 

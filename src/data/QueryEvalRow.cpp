@@ -22,12 +22,17 @@ class TQueryEvalRow final : public Qvz::Models::EvalAusdruck::TEvalRow {
   }
   TDataType FieldKind(int field) const override {
     switch (Field(field).DataType()) {
-      case TFieldType::ftString: return TDataType::dtString;
+      case TFieldType::ftString:
+        return TDataType::dtString;
       case TFieldType::ftInteger:
-      case TFieldType::ftFloat: return TDataType::dtNumeric;
-      case TFieldType::ftBoolean: return TDataType::dtBoolean;
-      case TFieldType::ftDateTime: return TDataType::dtDateTime;
-      default: return TDataType::dtUnknown;
+      case TFieldType::ftFloat:
+        return TDataType::dtNumeric;
+      case TFieldType::ftBoolean:
+        return TDataType::dtBoolean;
+      case TFieldType::ftDateTime:
+        return TDataType::dtDateTime;
+      default:
+        return TDataType::dtUnknown;
     }
   }
   bool IsNull(int field) const override { return Field(field).IsNull(); }

@@ -31,7 +31,8 @@ void TZarnipAppServer::Start() {
   parameters.Token.DurationDays = FContext->Settings.JwtDurationDays;
   parameters.Token.Issuer = FContext->Settings.JwtIssuer;
   TServerEngine::CreateEngine(parameters);
-  FModules = std::make_unique<ZarnipAppWebModuleUnit::TWebModulePool>(FSetup, *TServerEngine::Engine());
+  FModules =
+      std::make_unique<ZarnipAppWebModuleUnit::TWebModulePool>(FSetup, *TServerEngine::Engine());
   FStopping = false;
   FStarted = true;
   try {
@@ -70,9 +71,10 @@ Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) 
   Rest::THttpRequest request = original;
   const std::string& prefix = FContext->Settings.UrlPrefix;
   if (!prefix.empty()) {
-    const bool under = request.PathInfo.size() >= prefix.size() &&
-                       Rest::SameText(std::string_view(request.PathInfo).substr(0, prefix.size()), prefix) &&
-                       (request.PathInfo.size() == prefix.size() || request.PathInfo[prefix.size()] == '/');
+    const bool under =
+        request.PathInfo.size() >= prefix.size() &&
+        Rest::SameText(std::string_view(request.PathInfo).substr(0, prefix.size()), prefix) &&
+        (request.PathInfo.size() == prefix.size() || request.PathInfo[prefix.size()] == '/');
     if (!under) {
       response.Status = 404;
       response.ContentType = "text/plain";

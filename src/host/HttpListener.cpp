@@ -1,13 +1,12 @@
 // The one unit that knows the HTTP library.
 #include "host/HttpListener.h"
 
+#include <asio.hpp>
+#include <chrono>
 #include <restinio/all.hpp>
 #include <restinio/helpers/file_upload.hpp>
 #include <restinio/helpers/multipart_body.hpp>
 #include <restinio/tls.hpp>
-
-#include <asio.hpp>
-#include <chrono>
 
 #include "base/Exceptions.h"
 
@@ -18,14 +17,22 @@ using namespace std::chrono_literals;
 
 const char* Reason(int status) {
   switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 413: return "Payload Too Large";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Unknown";
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 413:
+      return "Payload Too Large";
+    case 500:
+      return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Unknown";
   }
 }
 
@@ -33,8 +40,8 @@ const char* Reason(int status) {
 bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
   const std::string contentType = Rest::LowerCase(out.Header("Content-Type"));
   if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
-    auto params = restinio::try_parse_query<restinio::parse_query_traits::x_www_form_urlencoded>(
-        req.body());
+    auto params =
+        restinio::try_parse_query<restinio::parse_query_traits::x_www_form_urlencoded>(req.body());
     if (!params) return false;
     for (const auto& [name, value] : *params)
       out.FormFields.emplace_back(std::string(name), std::string(value));
@@ -47,7 +54,8 @@ bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
     const auto result = mp::enumerate_parts(
         req,
         [&](mp::parsed_part_t part) {
-          const auto disposition = part.fields.opt_value_of(restinio::http_field::content_disposition);
+          const auto disposition =
+              part.fields.opt_value_of(restinio::http_field::content_disposition);
           if (!disposition) return mp::handling_result_t::continue_enumeration;
           const auto parsed = hfp::content_disposition_value_t::try_parse(*disposition);
           if (!parsed) {
@@ -61,7 +69,8 @@ bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
             Rest::TFormFile f;
             f.FieldName = std::string(name->data(), name->size());
             f.FileName = std::string(filename->data(), filename->size());
-            f.ContentType = std::string(part.fields.get_field_or(restinio::http_field::content_type, ""));
+            f.ContentType =
+                std::string(part.fields.get_field_or(restinio::http_field::content_type, ""));
             f.Bytes = std::string(part.body);
             out.Files.push_back(std::move(f));
           } else {
@@ -82,7 +91,8 @@ class TListener final : public THttpListener {
   TListener(const TServerSettings& settings, TRequestHandler handler, int workers, int ioThreads,
             bool tls)
       : FHandler(std::move(handler)), FTls(tls) {
-    if (workers > 0) FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
+    if (workers > 0)
+      FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
     FPort = settings.Port == 0 ? FreePort(settings.Address) : settings.Port;
     auto s = restinio::server_settings_t<Traits>{};
     s.address(settings.Address)
@@ -172,10 +182,11 @@ class TListener final : public THttpListener {
   }
 
   static void Send(const restinio::request_handle_t& req, Rest::THttpResponse resp) {
-    auto out = req->create_response(
-        restinio::http_status_line_t{restinio::http_status_code_t{static_cast<std::uint16_t>(resp.Status)},
-                                     Reason(resp.Status)});
-    if (!resp.ContentType.empty()) out.append_header(restinio::http_field::content_type, resp.ContentType);
+    auto out = req->create_response(restinio::http_status_line_t{
+        restinio::http_status_code_t{static_cast<std::uint16_t>(resp.Status)},
+        Reason(resp.Status)});
+    if (!resp.ContentType.empty())
+      out.append_header(restinio::http_field::content_type, resp.ContentType);
     for (auto& [name, value] : resp.Headers) out.append_header(name, value);
     out.set_body(std::move(resp.Body));
     out.done();
@@ -195,8 +206,8 @@ std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings
                                                  TRequestHandler handler, int workers,
                                                  int ioThreads) {
   if (!settings.TlsCertificate.empty() && !settings.TlsKey.empty())
-    return std::make_unique<TListener<restinio::default_tls_traits_t>>(
-        settings, std::move(handler), workers, ioThreads, true);
+    return std::make_unique<TListener<restinio::default_tls_traits_t>>(settings, std::move(handler),
+                                                                       workers, ioThreads, true);
   return std::make_unique<TListener<restinio::default_traits_t>>(settings, std::move(handler),
                                                                  workers, ioThreads, false);
 }

@@ -16,12 +16,23 @@ std::string HtmlEscape(const std::string& text) {
   std::string out;
   for (char c : text) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -33,13 +44,16 @@ std::string PathInfoAsJson(const std::string& path) {
   std::string out = "\"";
   for (char ch : path) {
     const auto c = static_cast<unsigned char>(ch);
-    if (c == '"') out += "\\\"";
-    else if (c == '\\') out += "\\\\";
+    if (c == '"')
+      out += "\\\"";
+    else if (c == '\\')
+      out += "\\\\";
     else if (c < 0x20 || c >= 0x7F) {
       char buf[8];
       std::snprintf(buf, sizeof buf, "\\u%04X", c);
       out += buf;
-    } else out += ch;
+    } else
+      out += ch;
   }
   return out + "\"";
 }
@@ -52,8 +66,7 @@ void ErrorPage(Rest::THttpResponse& response, const std::string& message, const 
   response.Body =
       "<html><head><title>Internal Server Error 500</title></head><body>"
       "<h1>Internal Server Error 500</h1><p>Exception: " +
-      HtmlEscape(message) + "</p><hr width=\"100%\"><i>" + HtmlEscape(path) +
-      "</i></body></html>";
+      HtmlEscape(message) + "</p><hr width=\"100%\"><i>" + HtmlEscape(path) + "</i></body></html>";
 }
 
 Data::TConnectionParams TProcessSetup::GetConnectionString(TProtokollWriter& log) {
@@ -114,8 +127,9 @@ void TZarnipAppWebModule::WebModule1DefaultHandlerAction(const Rest::THttpReques
   }
   Response.Status = 200;
   Response.ContentType = "application/json";
-  Response.Body = "{\"success\": false, \"details\": {\"error\": \"Request not found\",\"pathinfo\": " +
-                  PathInfoAsJson(Request.PathInfo) + "}}";
+  Response.Body =
+      "{\"success\": false, \"details\": {\"error\": \"Request not found\",\"pathinfo\": " +
+      PathInfoAsJson(Request.PathInfo) + "}}";
 }
 
 void TZarnipAppWebModule::HandleRequest(const Rest::THttpRequest& request,

@@ -78,8 +78,9 @@ std::vector<TAcceptEntry> ParseAccept(const std::string& header) {
     if (qpos != std::string::npos) q = std::atof(part.c_str() + qpos + 2);
     if (!type.empty()) out.push_back({type, q, order++});
   }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const TAcceptEntry& a, const TAcceptEntry& b) { return a.Quality > b.Quality; });
+  std::stable_sort(out.begin(), out.end(), [](const TAcceptEntry& a, const TAcceptEntry& b) {
+    return a.Quality > b.Quality;
+  });
   return out;
 }
 
@@ -157,17 +158,16 @@ const TResourceInfo* TMARSApplication::FindResource(const std::string& lowerKey)
 TMARSEngine::TMARSEngine(std::string name, std::string basePath, TEngineParameters parameters)
     : FName(std::move(name)), FBasePath(std::move(basePath)), FParameters(std::move(parameters)) {}
 
-TMARSApplication& TMARSEngine::AddApplication(const std::string& name,
-                                              const std::string& basePath,
+TMARSApplication& TMARSEngine::AddApplication(const std::string& name, const std::string& basePath,
                                               const std::vector<std::string>& patterns,
                                               const std::string& /*parameterSliceName*/,
                                               const TMARSResourceRegistry& registry) {
   auto app = std::make_unique<TMARSApplication>(name, basePath);
   for (const auto& raw : patterns) {
     const std::string pattern = LowerCase(raw);
-    const bool isMask = pattern.find_first_of("*?") != std::string::npos ||
-                        (pattern.find('[') != std::string::npos &&
-                         pattern.find(']') != std::string::npos);
+    const bool isMask =
+        pattern.find_first_of("*?") != std::string::npos ||
+        (pattern.find('[') != std::string::npos && pattern.find(']') != std::string::npos);
     if (isMask) {
       for (const auto& key : registry.Keys())
         if (MatchesMask(key, pattern)) app->AddResource(registry.Find(key));
@@ -189,7 +189,8 @@ bool TMARSEngine::HandleRequest(const THttpRequest& request, THttpResponse& resp
 
   const std::string lowerPath = LowerCase(request.PathInfo);
   if (lowerPath.rfind(LowerCase(FBasePath), 0) != 0)
-    throw EHttpError(404, Format("Bad request [%s] does not match engine URL [%s]", {url, FBasePath}));
+    throw EHttpError(404,
+                     Format("Bad request [%s] does not match engine URL [%s]", {url, FBasePath}));
 
   const auto rawSegments = SplitPath(request.PathInfo);
   std::string appPath = "/";
@@ -257,7 +258,8 @@ bool TMARSEngine::HandleRequest(const THttpRequest& request, THttpResponse& resp
     if (!auth.Roles.empty() || auth.DenyAll) {
       bool admitted = false;
       if (!auth.DenyAll) {
-        if (auth.PermitAll) admitted = true;
+        if (auth.PermitAll)
+          admitted = true;
         else
           for (const auto& r : auth.Roles)
             if (token.HasRole(r)) admitted = true;

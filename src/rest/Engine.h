@@ -47,11 +47,10 @@ class TMARSEngine {
 
   // Takes the registered classes whose qualified names match the patterns, in order.
   // Throws Qvz::Exception when an application is already registered under that path.
-  TMARSApplication& AddApplication(const std::string& name, const std::string& basePath,
-                                   const std::vector<std::string>& patterns,
-                                   const std::string& parameterSliceName = "",
-                                   const TMARSResourceRegistry& registry =
-                                       TMARSResourceRegistry::Instance());
+  TMARSApplication& AddApplication(
+      const std::string& name, const std::string& basePath,
+      const std::vector<std::string>& patterns, const std::string& parameterSliceName = "",
+      const TMARSResourceRegistry& registry = TMARSResourceRegistry::Instance());
 
   // True when the request was dispatched and answered. Throws EHttpError for a URL outside
   // the engine's base path or for an unknown application.

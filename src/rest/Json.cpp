@@ -19,14 +19,30 @@ void WriteString(std::string& out, std::string_view text) {
   out += '"';
   for (char32_t c : Utf8::Decode(text)) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '/': out += "\\/"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '/':
+        out += "\\/";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c > 0x7E) {
           if (c > 0xFFFF) {
@@ -71,12 +87,24 @@ void WriteNumber(std::string& out, double v) {
 
 void Write(std::string& out, const TJson& v) {
   switch (v.type()) {
-    case TJson::value_t::null: out += "null"; break;
-    case TJson::value_t::boolean: out += v.get<bool>() ? "true" : "false"; break;
-    case TJson::value_t::number_integer: out += std::to_string(v.get<std::int64_t>()); break;
-    case TJson::value_t::number_unsigned: out += std::to_string(v.get<std::uint64_t>()); break;
-    case TJson::value_t::number_float: WriteNumber(out, v.get<double>()); break;
-    case TJson::value_t::string: WriteString(out, v.get_ref<const std::string&>()); break;
+    case TJson::value_t::null:
+      out += "null";
+      break;
+    case TJson::value_t::boolean:
+      out += v.get<bool>() ? "true" : "false";
+      break;
+    case TJson::value_t::number_integer:
+      out += std::to_string(v.get<std::int64_t>());
+      break;
+    case TJson::value_t::number_unsigned:
+      out += std::to_string(v.get<std::uint64_t>());
+      break;
+    case TJson::value_t::number_float:
+      WriteNumber(out, v.get<double>());
+      break;
+    case TJson::value_t::string:
+      WriteString(out, v.get_ref<const std::string&>());
+      break;
     case TJson::value_t::array: {
       out += '[';
       bool first = true;
@@ -101,7 +129,9 @@ void Write(std::string& out, const TJson& v) {
       out += '}';
       break;
     }
-    default: out += "null"; break;
+    default:
+      out += "null";
+      break;
   }
 }
 

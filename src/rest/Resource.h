@@ -76,21 +76,29 @@ TDateTime ParamToDateTime(const std::string& text);  // throws Qvz::EConvertErro
 
 template <class T>
 T ConvertParam(const std::string& text) {
-  if constexpr (std::is_same_v<T, std::string>) return text;
-  else if constexpr (std::is_same_v<T, bool>) return ParamToBool(text);
-  else if constexpr (std::is_same_v<T, int>) return ParamToInt(text);
+  if constexpr (std::is_same_v<T, std::string>)
+    return text;
+  else if constexpr (std::is_same_v<T, bool>)
+    return ParamToBool(text);
+  else if constexpr (std::is_same_v<T, int>)
+    return ParamToInt(text);
   else if constexpr (std::is_same_v<T, long long> || std::is_same_v<T, long>)
     return static_cast<T>(ParamToInt64(text));
-  else if constexpr (std::is_same_v<T, double>) return ParamToFloat(text);
-  else if constexpr (std::is_same_v<T, TDateTime>) return ParamToDateTime(text);
-  else static_assert(sizeof(T) == 0, "unsupported parameter type");
+  else if constexpr (std::is_same_v<T, double>)
+    return ParamToFloat(text);
+  else if constexpr (std::is_same_v<T, TDateTime>)
+    return ParamToDateTime(text);
+  else
+    static_assert(sizeof(T) == 0, "unsupported parameter type");
 }
 
 // The empty value of a type, for a path parameter that the template does not name.
 template <class T>
 T EmptyParam() {
-  if constexpr (std::is_same_v<T, TDateTime>) return TDateTime(0.0);
-  else return T{};
+  if constexpr (std::is_same_v<T, TDateTime>)
+    return TDateTime(0.0);
+  else
+    return T{};
 }
 
 // Index of the placeholder "{name}" in the template, compared without regard to case.
@@ -148,12 +156,12 @@ TAuthDecl NoRoles();
 using TInvoker = std::function<TMethodResult(TResource&)>;
 
 struct TMethodInfo {
-  std::string Name;                  // e.g. "Get"
-  std::vector<std::string> Verbs;    // upper case
-  std::string PathTemplate;          // e.g. "/{AID}"
+  std::string Name;                // e.g. "Get"
+  std::vector<std::string> Verbs;  // upper case
+  std::string PathTemplate;        // e.g. "/{AID}"
   TAuthDecl Auth;
-  std::vector<std::string> Produces; // declared media types, in order
-  bool ReturnsReference = false;     // the result is not freed by the dispatcher
+  std::vector<std::string> Produces;  // declared media types, in order
+  bool ReturnsReference = false;      // the result is not freed by the dispatcher
   // Converts the request's values into arguments; the returned call runs the method.
   std::function<TInvoker(const TBindContext&)> Bind;
 };
@@ -210,8 +218,10 @@ class Route {
         R& self = static_cast<R&>(resource);
         return std::apply(
             [&](auto&... a) -> TMethodResult {
-              if constexpr (std::is_same_v<Ret, TMARSToken&>) return &(self.*fn)(a...);
-              else return TMethodResult((self.*fn)(a...));
+              if constexpr (std::is_same_v<Ret, TMARSToken&>)
+                return &(self.*fn)(a...);
+              else
+                return TMethodResult((self.*fn)(a...));
             },
             args);
       };
@@ -221,28 +231,25 @@ class Route {
   }
 
   template <class Ret, class... P, class... D>
-  Route& Get(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...),
-             D... d) {
+  Route& Get(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...), D... d) {
     return Method("Get", {"GET"}, std::move(tmpl), std::move(auth), {std::move(produces)}, fn,
                   d...);
   }
   template <class Ret, class... P, class... D>
-  Route& Post(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...),
-              D... d) {
+  Route& Post(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...), D... d) {
     return Method("Post", {"POST"}, std::move(tmpl), std::move(auth), {std::move(produces)}, fn,
                   d...);
   }
   template <class Ret, class... P, class... D>
-  Route& Put(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...),
-             D... d) {
+  Route& Put(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...), D... d) {
     return Method("Put", {"PUT"}, std::move(tmpl), std::move(auth), {std::move(produces)}, fn,
                   d...);
   }
   template <class Ret, class... P, class... D>
   Route& Delete(std::string tmpl, TAuthDecl auth, std::string produces, Ret (R::*fn)(P...),
                 D... d) {
-    return Method("Delete", {"DELETE"}, std::move(tmpl), std::move(auth), {std::move(produces)},
-                  fn, d...);
+    return Method("Delete", {"DELETE"}, std::move(tmpl), std::move(auth), {std::move(produces)}, fn,
+                  d...);
   }
 
   const TResourceInfo& Info() const { return FInfo; }

@@ -8,8 +8,8 @@
 #include <Poco/Timestamp.h>
 
 #include <atomic>
-#include <mutex>
 #include <ctime>
+#include <mutex>
 #include <sstream>
 
 #include "base/ProtokollWriter.h"
@@ -29,8 +29,7 @@ void HoldCrypto() {
 void LogSecretMissingOnce() {
   if (!gSecretMissingLogged.exchange(true)) {
     try {
-      Protokoll(
-          "JwtSecret ist nicht eingestellt: es werden keine Token ausgestellt oder geprüft.");
+      Protokoll("JwtSecret ist nicht eingestellt: es werden keine Token ausgestellt oder geprüft.");
     } catch (...) {
     }
   }
@@ -73,8 +72,7 @@ std::string HttpDate(std::int64_t unixSeconds) {
   gmtime_r(&t, &tm);
   char buf[64];
   std::snprintf(buf, sizeof buf, "%s, %02d %s %04d %02d:%02d:%02d GMT", days[tm.tm_wday],
-                tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min,
-                tm.tm_sec);
+                tm.tm_mday, months[tm.tm_mon], tm.tm_year + 1900, tm.tm_hour, tm.tm_min, tm.tm_sec);
   return buf;
 }
 
@@ -203,7 +201,8 @@ void TMARSToken::Clear() {
 
 void TMARSToken::UpdateCookie() {
   if (!FSettings.CookieEnabled) return;
-  const std::string domain = FSettings.CookieDomain.empty() ? FRequest.Host : FSettings.CookieDomain;
+  const std::string domain =
+      FSettings.CookieDomain.empty() ? FRequest.Host : FSettings.CookieDomain;
   const std::string path = FSettings.CookiePath.empty() ? FCookiePath : FSettings.CookiePath;
   std::string attributes;
   if (!domain.empty()) attributes += "; Domain=" + domain;
@@ -215,7 +214,8 @@ void TMARSToken::UpdateCookie() {
   } else {
     std::string carried;
     if (!FRequest.Cookie(FSettings.CookieName, carried)) return;
-    value = FSettings.CookieName + "=dummy" + attributes + "; Expires=" + HttpDate(UnixNow() - 86400);
+    value =
+        FSettings.CookieName + "=dummy" + attributes + "; Expires=" + HttpDate(UnixNow() - 86400);
   }
   if (FSettings.CookieSecure) value += "; Secure";
   value += "; HttpOnly; SameSite=Strict";

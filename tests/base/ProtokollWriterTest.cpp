@@ -45,9 +45,7 @@ TEST_F(ProtokollWriterTest, FirstEntryCreatesAFileOfOneLine) {
 }
 
 TEST_F(ProtokollWriterTest, EntriesFollowInOrderAndLineBreaksStartNewLines) {
-  {
-    std::ofstream(dir / LogFileName, std::ios::binary) << "alte Zeile ohne Ende";
-  }
+  { std::ofstream(dir / LogFileName, std::ios::binary) << "alte Zeile ohne Ende"; }
   TProtokollWriter w;
   w.NeuerEintrag("eins");
   w.NeuerEintrag("zwei\ndrei\r\nvier");

@@ -40,7 +40,7 @@ TEST_P(QueryEvalTest, FormulasOverTableColumns) {
   const auto* evaluator = q.EvalAusdruck();
   ASSERT_NE(evaluator, nullptr);
   EXPECT_DOUBLE_EQ(q.EvalNumeric("IIF(dauer>60,1,2)"), 1.0);
-  EXPECT_EQ(q.EvalAusdruck(), evaluator);  // one evaluator for the query
+  EXPECT_EQ(q.EvalAusdruck(), evaluator);        // one evaluator for the query
   EXPECT_DOUBLE_EQ(q.EvalNumeric("Text"), 0.0);  // not numeric
   EXPECT_DOUBLE_EQ(q.EvalNumeric("YEAR(Datum)"), 2024.0);
   EXPECT_THROW(q.EvalNumeric("(Dauer+1"), Models::EvalAusdruck::EQvzParseError);

@@ -20,7 +20,9 @@ TEST(QueryParameters, MarkersOutsideLiteralsAndComments) {
   const std::vector<Case> cases = {
       {"select * from T where ID = :ID", "select * from T where ID = ?", {"ID"}},
       {"a = :X or b = :x and c = :Y", "a = ? or b = ? and c = ?", {"X", "x", "Y"}},
-      {"select '10:30', \"a:b\", [c:d] from T where x = :P", "select '10:30', \"a:b\", [c:d] from T where x = ?", {"P"}},
+      {"select '10:30', \"a:b\", [c:d] from T where x = :P",
+       "select '10:30', \"a:b\", [c:d] from T where x = ?",
+       {"P"}},
       {"select 'it''s :no' where y = :Yes", "select 'it''s :no' where y = ?", {"Yes"}},
       {"select 1 -- :comment\n, :Real", "select 1 -- :comment\n, ?", {"Real"}},
       {"select /* :c */ :a", "select /* :c */ ?", {"a"}},
@@ -127,7 +129,9 @@ TEST_P(QueryTest, NullsReadAsEmptyValues) {
 
 TEST_P(QueryTest, BindsEveryKindAndReadsItBack) {
   TQvzADOQuery ins(connection);
-  ins.SetSQL("insert into Probe (Name, Zahl, Betrag, Datum, Aktiv, Bild) values (:N, :Z, :B, :D, :A, :Bild)");
+  ins.SetSQL(
+      "insert into Probe (Name, Zahl, Betrag, Datum, Aktiv, Bild) values (:N, :Z, :B, :D, :A, "
+      ":Bild)");
   const std::string blob("\x00\x01\xFF\r\n\x00", 6);
   ins.ParamByName("N").SetString("Ärztin \"Ö\" 'x'; drop table Probe;--");
   ins.ParamByName("Z").SetInteger(-42);

@@ -19,13 +19,15 @@ TEST(ResponseEnvelope, FollowsTheObjectsOwnMembersInOrder) {
   TJson ok = TJson::object();
   ok["Vorher"] = "x";
   r.SetResponseObject(ok);
-  EXPECT_EQ(Json::ToText(ok), "{\"Vorher\":\"x\",\"FehlermeldungServer\":\"\",\"GesperrtDurchServer\":\"0\"}");
+  EXPECT_EQ(Json::ToText(ok),
+            "{\"Vorher\":\"x\",\"FehlermeldungServer\":\"\",\"GesperrtDurchServer\":\"0\"}");
 
   r.Refuse("Der Datensatz ist gesperrt.");
   TJson refused = TJson::object();
   r.SetResponseObject(refused);
-  EXPECT_EQ(Json::ToText(refused),
-            "{\"FehlermeldungServer\":\"Der Datensatz ist gesperrt.\",\"GesperrtDurchServer\":\"-1\"}");
+  EXPECT_EQ(
+      Json::ToText(refused),
+      "{\"FehlermeldungServer\":\"Der Datensatz ist gesperrt.\",\"GesperrtDurchServer\":\"-1\"}");
 
   r.InitialisiereFelder();
   TJson again = TJson::object();

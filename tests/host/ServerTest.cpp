@@ -17,7 +17,8 @@ TEST(ServerStart, LogsTheSetUpOnceForManyModules) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&] {
-      for (int k = 0; k < 5; ++k) EXPECT_EQ(server.Get("/rest/default/verbindungstest").Status, 200);
+      for (int k = 0; k < 5; ++k)
+        EXPECT_EQ(server.Get("/rest/default/verbindungstest").Status, 200);
     });
   for (auto& t : threads) t.join();
   const auto lines = server.Home().LogLines();
@@ -82,7 +83,8 @@ TEST(ServerStart, UnreachableDatabaseIsLoggedAndReachedLater) {
   EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
   EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/1", AdminAuth()).Status, 200);
   const auto after = server.Home().LogLines();
-  EXPECT_NE(std::find(after.begin(), after.end(), "Verbindung zum SQL-Server aufgebaut"), after.end());
+  EXPECT_NE(std::find(after.begin(), after.end(), "Verbindung zum SQL-Server aufgebaut"),
+            after.end());
 }
 
 TEST(ServerUrls, PathsCompareWithoutCase) {
@@ -97,7 +99,8 @@ TEST(ServerUrls, PathsCompareWithoutCase) {
 
 TEST(ServerUrls, OutsideRestIsTheHtmlErrorPage) {
   TTestServer server;
-  for (const std::string path : {"/foo", "/rest2/default/Verbindungstest", "/rest/andere/Verbindungstest"}) {
+  for (const std::string path :
+       {"/foo", "/rest2/default/Verbindungstest", "/rest/andere/Verbindungstest"}) {
     const auto r = server.Get(path);
     EXPECT_EQ(r.Status, 500) << path;
     EXPECT_EQ(r.ContentType, "text/html; charset=utf-8");
@@ -172,7 +175,8 @@ TEST(SystemEinstellungen, ExpiredCookieIsClearedInTheReply) {
   EXPECT_EQ(r.Status, 403);
   const auto cookies = r.HeaderValues("Set-Cookie");
   ASSERT_EQ(cookies.size(), 1u);
-  EXPECT_TRUE(StartsWith(cookies[0], "access_token=dummy; Domain=127.0.0.1; Path=/rest/default/")) << cookies[0];
+  EXPECT_TRUE(StartsWith(cookies[0], "access_token=dummy; Domain=127.0.0.1; Path=/rest/default/"))
+      << cookies[0];
 }
 
 TEST(ServerLimits, BadInputGets4xxAndTheServerGoesOn) {
@@ -182,20 +186,21 @@ TEST(ServerLimits, BadInputGets4xxAndTheServerGoesOn) {
   server.Start();
   // A body over the limit is refused by the listener (reply or closed connection).
   try {
-    const auto big = server.Request("POST", "/rest/default/Verbindungstest", std::string(100000, 'x'),
-                                    "application/x-www-form-urlencoded");
+    const auto big = server.Request("POST", "/rest/default/Verbindungstest",
+                                    std::string(100000, 'x'), "application/x-www-form-urlencoded");
     EXPECT_GE(big.Status, 400);
   } catch (const std::exception&) {
   }
   // A header over the limit likewise.
   try {
-    const auto huge = server.Get("/rest/default/Verbindungstest", {{"X-Big", std::string(70000, 'h')}});
+    const auto huge =
+        server.Get("/rest/default/Verbindungstest", {{"X-Big", std::string(70000, 'h')}});
     EXPECT_GE(huge.Status, 400);
   } catch (const std::exception&) {
   }
   // A malformed multipart body.
-  const auto bad = server.Request("POST", "/rest/default/Verbindungstest", "garbage without boundary",
-                                  "multipart/form-data; boundary=abc");
+  const auto bad = server.Request("POST", "/rest/default/Verbindungstest",
+                                  "garbage without boundary", "multipart/form-data; boundary=abc");
   EXPECT_EQ(bad.Status, 400);
   EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
 }

@@ -1,6 +1,4 @@
 // What the listener does for clients: HTTPS, slow clients, the connection file forms.
-#include <gtest/gtest.h>
-
 #include <Poco/Net/Context.h>
 #include <Poco/Net/HTTPRequest.h>
 #include <Poco/Net/HTTPResponse.h>
@@ -8,6 +6,7 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/StreamCopier.h>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -23,8 +22,9 @@ TEST(Transport, HttpsWhenCertificateAndKeyAreSet) {
   auto home = std::make_unique<TTestHome>();
   const auto cert = home->Path() / "server.crt";
   const auto key = home->Path() / "server.key";
-  const std::string cmd = "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
-                          key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+  const std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+      key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   home->Settings.TlsCertificate = cert.string();
   home->Settings.TlsKey = key.string();
@@ -32,10 +32,12 @@ TEST(Transport, HttpsWhenCertificateAndKeyAreSet) {
   server.Start();
   EXPECT_EQ(server.Server().BaseUrl().rfind("https://127.0.0.1:", 0), 0u);
 
-  Poco::Net::Context::Ptr context =
-      new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, "", Poco::Net::Context::VERIFY_NONE);
-  Poco::Net::HTTPSClientSession session("127.0.0.1", static_cast<Poco::UInt16>(server.Port()), context);
-  Poco::Net::HTTPRequest req("GET", "/rest/default/Verbindungstest", Poco::Net::HTTPMessage::HTTP_1_1);
+  Poco::Net::Context::Ptr context = new Poco::Net::Context(Poco::Net::Context::TLS_CLIENT_USE, "",
+                                                           Poco::Net::Context::VERIFY_NONE);
+  Poco::Net::HTTPSClientSession session("127.0.0.1", static_cast<Poco::UInt16>(server.Port()),
+                                        context);
+  Poco::Net::HTTPRequest req("GET", "/rest/default/Verbindungstest",
+                             Poco::Net::HTTPMessage::HTTP_1_1);
   session.sendRequest(req);
   Poco::Net::HTTPResponse resp;
   std::ostringstream body;
@@ -56,14 +58,16 @@ TEST(Transport, IdleClientsHoldNoWorker) {
     s->sendBytes(partial.data(), static_cast<int>(partial.size()));
     idle.push_back(std::move(s));
   }
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+  for (int i = 0; i < 5; ++i)
+    EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
 }
 
 // Writes VYQ.CON enciphered as the desktop program does.
 void WriteEnciphered(const std::filesystem::path& file, const Ini::TCipherSettings& cipher) {
   auto ini = Ini::TQvzini::CreateFromTEXT(
-      std::string_view("[CONNECTION]\r\nSERVER=sql01\r\nDATABASE=test.db\r\nUSERNAME=u\r\nPASSWORD=p;w\r\n"), "",
-      cipher);
+      std::string_view(
+          "[CONNECTION]\r\nSERVER=sql01\r\nDATABASE=test.db\r\nUSERNAME=u\r\nPASSWORD=p;w\r\n"),
+      "", cipher);
   ini->Save(Ini::TSaveType::stEncryptedText, "", file);
 }
 
@@ -90,9 +94,10 @@ TEST(ConnectionFile, EncipheredFileWithoutKeyGivesEmptyValuesAndSaysWhy) {
   // No database without the login, so the set-up cannot complete.
   EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 500);
   const auto log = server.Home().LogText();
-  EXPECT_NE(log.find("VYQ.CON ist verschlüsselt, aber ConnectionFileKey und ConnectionFileCipherSeed "
-                     "sind nicht eingestellt."),
-            std::string::npos)
+  EXPECT_NE(
+      log.find("VYQ.CON ist verschlüsselt, aber ConnectionFileKey und ConnectionFileCipherSeed "
+               "sind nicht eingestellt."),
+      std::string::npos)
       << log;
   EXPECT_NE(log.find("Verbindung zum SQL-Server fehlgeschlagen: "), std::string::npos);
 }

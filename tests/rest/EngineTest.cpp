@@ -43,13 +43,16 @@ class EngineTest : public ::testing::Test {
     registry.Register(
         Route<TProbe>("Test.Models.Probe", "TProbe", "Probe")
             .Get("/{AUserID}/{AVon}/{ABis}", NoRoles(), "application/json", &TProbe::Get,
-                 PathParam<int>("AUserID"), PathParam<TDateTime>("AVon"), PathParam<TDateTime>("ABis"))
-            .Method("GetFlags", {"GET"}, "/flags/{AFlag}/{AValue}/{AText}", NoRoles(), {"text/plain"},
-                    &TProbe::GetFlags, PathParam<bool>("AFlag"), PathParam<double>("AValue"),
-                    PathParam<std::string>("AText"))
-            .Post("", Roles("admin"), "application/json", &TProbe::Post, FormParam<std::string>("TerminInfo"))
+                 PathParam<int>("AUserID"), PathParam<TDateTime>("AVon"),
+                 PathParam<TDateTime>("ABis"))
+            .Method("GetFlags", {"GET"}, "/flags/{AFlag}/{AValue}/{AText}", NoRoles(),
+                    {"text/plain"}, &TProbe::GetFlags, PathParam<bool>("AFlag"),
+                    PathParam<double>("AValue"), PathParam<std::string>("AText"))
+            .Post("", Roles("admin"), "application/json", &TProbe::Post,
+                  FormParam<std::string>("TerminInfo"))
             .Method("Fail", {"GET"}, "/fail", NoRoles(), {"text/plain"}, &TProbe::Fail)
-            .Method("Parts", {"POST"}, "/parts", NoRoles(), {"text/plain"}, &TProbe::Parts, FormParams())
+            .Method("Parts", {"POST"}, "/parts", NoRoles(), {"text/plain"}, &TProbe::Parts,
+                    FormParams())
             .Method("Bild", {"GET"}, "/bild", NoRoles(), {"image/jpeg", "image/png"}, &TProbe::Bild)
             .Method("Wild", {"GET"}, "/wild/{*}", NoRoles(), {}, &TProbe::Wild));
     registry.Register(Route<TAdminOnly>("Test.Models.AdminOnly", "TAdminOnly", "AdminOnly")
@@ -62,9 +65,10 @@ class EngineTest : public ::testing::Test {
     TEngineParameters params;
     params.Token.Secret = Testing::TestSecret;
     engine = std::make_unique<TMARSEngine>("DefaultEngine", "/rest", params);
-    engine->AddApplication("DefaultApp", "/default",
-                           {"Test.Models.Probe.*", "Test.Models.AdminOnly.*", "test.models.other.tother"},
-                           "", registry);
+    engine->AddApplication(
+        "DefaultApp", "/default",
+        {"Test.Models.Probe.*", "Test.Models.AdminOnly.*", "test.models.other.tother"}, "",
+        registry);
   }
 
   THttpResponse Send(const std::string& method, const std::string& path,
@@ -111,15 +115,17 @@ TEST_F(EngineTest, ConvertsPathSegmentsByType) {
   EXPECT_EQ(Send("GET", "/rest/default/probe/abc/2024-01-01/2024-01-02").Body,
             "get 0 2024-01-01 00:00:00 2024-01-02 00:00:00");
   // An offset is converted to UTC.
-  EXPECT_EQ(Send("GET", "/rest/default/probe/1/2024-01-01T10:00:00+02:00/2024-01-01T10:00:00Z").Body,
-            "get 1 2024-01-01 08:00:00 2024-01-01 10:00:00");
+  EXPECT_EQ(
+      Send("GET", "/rest/default/probe/1/2024-01-01T10:00:00+02:00/2024-01-01T10:00:00Z").Body,
+      "get 1 2024-01-01 08:00:00 2024-01-01 10:00:00");
 }
 
 TEST_F(EngineTest, BadDateSegmentIsABindingError) {
   const auto r = Send("GET", "/rest/default/probe/1/31.01.2024/2024-01-01");
   EXPECT_EQ(r.Status, 500);
   EXPECT_EQ(r.ContentType, "text/plain");
-  EXPECT_EQ(r.Body.rfind("Bad parameter value for method TProbe.Get (/{AUserID}/{AVon}/{ABis}). ", 0), 0u)
+  EXPECT_EQ(
+      r.Body.rfind("Bad parameter value for method TProbe.Get (/{AUserID}/{AVon}/{ABis}). ", 0), 0u)
       << r.Body;
 }
 
@@ -150,13 +156,17 @@ TEST_F(EngineTest, UrlErrorsLeaveTheEngine) {
     Send("GET", "/foo/default/Probe");
     FAIL() << "no error";
   } catch (const EHttpError& e) {
-    EXPECT_STREQ(e.what(), "Bad request [http://localhost:8080/foo/default/Probe] does not match engine URL [/rest]");
+    EXPECT_STREQ(
+        e.what(),
+        "Bad request [http://localhost:8080/foo/default/Probe] does not match engine URL [/rest]");
   }
   try {
     Send("GET", "/rest/other/Probe");
     FAIL() << "no error";
   } catch (const EHttpError& e) {
-    EXPECT_STREQ(e.what(), "Bad request [http://localhost:8080/rest/other/Probe]: unknown application [/rest/other]");
+    EXPECT_STREQ(
+        e.what(),
+        "Bad request [http://localhost:8080/rest/other/Probe]: unknown application [/rest/other]");
   }
 }
 
@@ -189,8 +199,9 @@ TEST_F(EngineTest, RolesOfClassAndMethodAreUnitedAndComparedWithoutCase) {
     EXPECT_EQ(r.Status, c.status) << c.roles;
     EXPECT_EQ(r.Body, c.body) << c.roles;
   }
-  const auto denied = Send("DELETE", "/rest/default/AdminOnly",
-                           {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", 3600)}});
+  const auto denied =
+      Send("DELETE", "/rest/default/AdminOnly",
+           {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", 3600)}});
   EXPECT_EQ(denied.Status, 403);
   EXPECT_EQ(denied.Body, "Forbidden");
 }
@@ -205,10 +216,14 @@ TEST_F(EngineTest, TokenProblemsAnswer403) {
       {"none", {}},
       {"garbage", {{"Authorization", "Bearer abc.def.ghi"}}},
       {"expired", {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", -60)}}},
-      {"no exp", {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", std::nullopt)}}},
+      {"no exp",
+       {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", std::nullopt)}}},
       {"wrong secret",
-       {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", 3600, "other-secret")}}},
-      {"HS512", {{"Authorization", "Bearer " + Testing::SignedToken("admin", "admin", 3600, Testing::TestSecret, "HS512")}}},
+       {{"Authorization",
+         "Bearer " + Testing::SignedToken("admin", "admin", 3600, "other-secret")}}},
+      {"HS512",
+       {{"Authorization",
+         "Bearer " + Testing::SignedToken("admin", "admin", 3600, Testing::TestSecret, "HS512")}}},
       {"alg none", {{"Authorization", "Bearer " + Testing::UnsignedToken("admin", "admin")}}},
       {"not bearer", {{"Authorization", "Basic " + Testing::SignedToken("admin", "admin", 3600)}}},
   };
@@ -220,23 +235,28 @@ TEST_F(EngineTest, TokenProblemsAnswer403) {
 }
 
 TEST_F(EngineTest, TokenFromCookieAndClearingCookie) {
-  const auto ok = Send("GET", "/rest/default/AdminOnly",
-                       {{"Cookie", "x=1; access_token=" + Testing::SignedToken("admin", "admin", 3600)}});
+  const auto ok =
+      Send("GET", "/rest/default/AdminOnly",
+           {{"Cookie", "x=1; access_token=" + Testing::SignedToken("admin", "admin", 3600)}});
   EXPECT_EQ(ok.Status, 200);
   EXPECT_TRUE(ok.Headers.empty());
 
-  const auto expired = Send("GET", "/rest/default/AdminOnly",
-                            {{"Cookie", "access_token=" + Testing::SignedToken("admin", "admin", -5)}});
+  const auto expired =
+      Send("GET", "/rest/default/AdminOnly",
+           {{"Cookie", "access_token=" + Testing::SignedToken("admin", "admin", -5)}});
   EXPECT_EQ(expired.Status, 403);
   ASSERT_EQ(expired.Headers.size(), 1u);
   EXPECT_EQ(expired.Headers[0].first, "Set-Cookie");
-  EXPECT_EQ(expired.Headers[0].second.rfind("access_token=dummy; Domain=localhost; Path=/rest/default/; Expires=", 0), 0u)
+  EXPECT_EQ(expired.Headers[0].second.rfind(
+                "access_token=dummy; Domain=localhost; Path=/rest/default/; Expires=", 0),
+            0u)
       << expired.Headers[0].second;
   EXPECT_NE(expired.Headers[0].second.find("HttpOnly; SameSite=Strict"), std::string::npos);
 
   // An expired token is cleared also on a route without roles.
-  const auto open = Send("GET", "/rest/default/probe/fail",
-                         {{"Cookie", "access_token=" + Testing::SignedToken("admin", "admin", -5)}});
+  const auto open =
+      Send("GET", "/rest/default/probe/fail",
+           {{"Cookie", "access_token=" + Testing::SignedToken("admin", "admin", -5)}});
   ASSERT_EQ(open.Headers.size(), 1u);
   EXPECT_EQ(open.Headers[0].second.rfind("access_token=dummy;", 0), 0u);
 
@@ -315,7 +335,8 @@ TEST(EngineMask, FileMaskRules) {
       {"", "*", true},
       {"abc", "ab", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(MatchesMask(c.text, c.mask), c.match) << c.text << " " << c.mask;
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesMask(c.text, c.mask), c.match) << c.text << " " << c.mask;
 }
 
 }  // namespace

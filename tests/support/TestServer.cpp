@@ -29,8 +29,8 @@ std::atomic<int> gCounter{0};
 std::filesystem::path MakeTempDir() {
   std::random_device rd;
   const auto dir = std::filesystem::temp_directory_path() /
-                   ("zarnip-test-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(gCounter++) + "-" + std::to_string(rd() % 100000));
+                   ("zarnip-test-" + std::to_string(::getpid()) + "-" + std::to_string(gCounter++) +
+                    "-" + std::to_string(rd() % 100000));
   std::filesystem::create_directories(dir);
   return dir;
 }
@@ -101,7 +101,8 @@ TTestHome::TTestHome(const std::string& seedSql, bool withConnectionFile) : FPat
   }
   if (withConnectionFile) {
     std::ofstream(FPath / "VYQ.CON", std::ios::binary)
-        << "[CONNECTION]\r\nSERVER=testserver\r\nDATABASE=test.db\r\nUSERNAME=tester\r\nPASSWORD=geheim\r\n";
+        << "[CONNECTION]\r\nSERVER=testserver\r\nDATABASE=test.db\r\nUSERNAME=tester\r\nPASSWORD="
+           "geheim\r\n";
   }
   Settings.Address = "127.0.0.1";
   Settings.Port = 0;
@@ -177,7 +178,8 @@ THttpResult TTestServer::Request(const std::string& method, const std::string& p
   Poco::Net::HTTPRequest req(method, path, Poco::Net::HTTPMessage::HTTP_1_1);
   for (const auto& [k, v] : headers) req.add(k, v);
   if (!contentType.empty()) req.setContentType(contentType);
-  if (!body.empty() || method == "POST" || method == "PUT") req.setContentLength(static_cast<std::streamsize>(body.size()));
+  if (!body.empty() || method == "POST" || method == "PUT")
+    req.setContentLength(static_cast<std::streamsize>(body.size()));
   session.sendRequest(req) << body;
   Poco::Net::HTTPResponse resp;
   std::istream& in = session.receiveResponse(resp);
@@ -203,7 +205,8 @@ std::string UrlEncode(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') out += static_cast<char>(c);
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~')
+      out += static_cast<char>(c);
     else {
       out += '%';
       out += hex[c >> 4];
@@ -245,7 +248,9 @@ THttpResult TTestServer::PostMultipart(const std::string& path,
     if (!p.FileName.empty()) body += "; filename=\"" + p.FileName + "\"";
     body += "\r\n";
     if (!p.FileName.empty())
-      body += "Content-Type: " + (p.ContentType.empty() ? std::string("application/octet-stream") : p.ContentType) + "\r\n";
+      body += "Content-Type: " +
+              (p.ContentType.empty() ? std::string("application/octet-stream") : p.ContentType) +
+              "\r\n";
     body += "\r\n" + p.Value + "\r\n";
   }
   body += "--" + boundary + "--\r\n";

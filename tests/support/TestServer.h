@@ -75,7 +75,8 @@ class TTestServer {
                       const THeaders& headers = {});
   THttpResult Get(const std::string& path, const THeaders& headers = {});
   THttpResult Delete(const std::string& path, const THeaders& headers = {});
-  THttpResult PostForm(const std::string& path, const TFields& fields, const THeaders& headers = {});
+  THttpResult PostForm(const std::string& path, const TFields& fields,
+                       const THeaders& headers = {});
   THttpResult PutForm(const std::string& path, const TFields& fields, const THeaders& headers = {});
   THttpResult PostMultipart(const std::string& path, const std::vector<TMultipartPart>& parts,
                             const THeaders& headers = {});
