@@ -2,23 +2,9 @@
 
 #include "base/Exceptions.h"
 #include "base/Regional.h"
+#include "base/Text.h"
 
 namespace Qvz::Models::EvalAusdruck {
-namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 TEvalMemoryRow& TEvalMemoryRow::Set(std::string name, TDataType kind, TEvalValue value) {
   const int i = FindField(name);
   TColumn column{std::move(name), kind, std::move(value), false};
@@ -38,7 +24,7 @@ TEvalMemoryRow& TEvalMemoryRow::SetNull(std::string name, TDataType kind) {
 
 int TEvalMemoryRow::FindField(std::string_view name) const {
   for (size_t i = 0; i < FColumns.size(); ++i)
-    if (SameName(FColumns[i].Name, name)) return static_cast<int>(i);
+    if (Qvz::SameText(FColumns[i].Name, name)) return static_cast<int>(i);
   return -1;
 }
 

@@ -3,22 +3,12 @@
 #include <cmath>
 
 #include "base/Regional.h"
+#include "base/Text.h"
 
 namespace Qvz::Models::EvalAusdruck {
 namespace {
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 32);
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 32);
-    if (x != y) return false;
-  }
-  return true;
-}
 
 // Texts compare by UTF-16 code units, as the desktop program compares them. UTF-8 byte order is
 // code point order; the two differ only between U+E000..U+FFFF and the characters beyond U+FFFF.
@@ -85,8 +75,8 @@ bool ToBoolean(const TEvalValue& v) {
   if (v.IsMissing()) return false;
   if (v.IsText()) {
     const std::string_view s = v.AsText();
-    if (EqualsNoCase(s, "True")) return true;
-    if (EqualsNoCase(s, "False")) return false;
+    if (Qvz::SameText(s, "True")) return true;
+    if (Qvz::SameText(s, "False")) return false;
     if (auto d = Qvz::TryStrToFloat(s)) return *d != 0;
     throw EConvertError("'" + v.AsText() + "' ist kein gültiger Boolescher Wert");
   }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
+#include "base/Text.h"
 
 namespace Qvz::Rest {
 
@@ -57,8 +58,8 @@ class EHttpError : public Exception {
   int FStatus;
 };
 
-bool SameText(std::string_view a, std::string_view b);
-std::string LowerCase(std::string_view s);
+using Qvz::LowerCase;
+using Qvz::SameText;
 // Percent-decoding; "+" stays "+". Returns false for a malformed escape.
 bool TryUrlDecode(std::string_view s, std::string& out);
 

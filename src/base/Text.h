@@ -1,0 +1,12 @@
+#pragma once
+// Comparisons of names and keys without regard to the case of the ASCII letters, as the
+// desktop program compares field names, keys and routes.
+#include <string>
+#include <string_view>
+
+namespace Qvz {
+
+bool SameText(std::string_view a, std::string_view b);
+std::string LowerCase(std::string_view s);
+
+}  // namespace Qvz
