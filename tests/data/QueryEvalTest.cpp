@@ -20,12 +20,7 @@ class QueryEvalTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     home = std::make_unique<Testing::TTestHome>(kSeed);
-    TConnectionParams p{"SQLite", home->DatabasePath().string(), TDialectKind::SQLite};
-    if (GetParam() == "ODBC") {
-      p.Connector = "ODBC";
-      p.ConnectionString = "Driver=SQLite3;Database=" + home->DatabasePath().string() + ";";
-    }
-    connection = std::shared_ptr<TADOConnection>(OpenConnection(p).release());
+    connection = home->Connect(GetParam());
   }
   std::unique_ptr<Testing::TTestHome> home;
   std::shared_ptr<TADOConnection> connection;

@@ -72,16 +72,7 @@ class QueryTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     home = std::make_unique<Testing::TTestHome>(kSeed);
-    TConnectionParams p;
-    p.Dialect = TDialectKind::SQLite;
-    if (GetParam() == "SQLite") {
-      p.Connector = "SQLite";
-      p.ConnectionString = home->DatabasePath().string();
-    } else {
-      p.Connector = "ODBC";
-      p.ConnectionString = "Driver=SQLite3;Database=" + home->DatabasePath().string() + ";";
-    }
-    connection = std::shared_ptr<TADOConnection>(OpenConnection(p).release());
+    connection = home->Connect(GetParam());
   }
   std::unique_ptr<Testing::TTestHome> home;
   std::shared_ptr<TADOConnection> connection;

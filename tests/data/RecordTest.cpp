@@ -34,16 +34,7 @@ class SessionTest : public ::testing::TestWithParam<std::string> {
  protected:
   void SetUp() override {
     home = std::make_unique<Testing::TTestHome>(kSeed);
-    TConnectionParams p;
-    p.Dialect = TDialectKind::SQLite;
-    if (GetParam() == "SQLite") {
-      p.Connector = "SQLite";
-      p.ConnectionString = home->DatabasePath().string();
-    } else {
-      p.Connector = "ODBC";
-      p.ConnectionString = "Driver=SQLite3;Database=" + home->DatabasePath().string() + ";";
-    }
-    connection = std::shared_ptr<TADOConnection>(OpenConnection(p).release());
+    connection = home->Connect(GetParam());
   }
   std::vector<std::vector<std::string>> Rows(const std::string& sql) { return home->Rows(sql); }
   std::unique_ptr<Testing::TTestHome> home;

@@ -150,6 +150,16 @@ std::vector<std::vector<std::string>> TTestHome::Rows(const std::string& sql) co
   return out;
 }
 
+std::shared_ptr<Data::TADOConnection> TTestHome::Connect(const std::string& connector) const {
+  Data::TConnectionParams p;
+  p.Dialect = Data::TDialectKind::SQLite;
+  p.Connector = connector;
+  p.ConnectionString = connector == "ODBC"
+                           ? "Driver=SQLite3;Database=" + DatabasePath().string() + ";"
+                           : DatabasePath().string();
+  return Data::OpenConnection(p);
+}
+
 TTestServer::TTestServer(const std::string& seedSql, bool withConnectionFile)
     : TTestServer(std::make_unique<TTestHome>(seedSql, withConnectionFile)) {
   Start();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/Settings.h"
+#include "data/Connection.h"
 #include "host/AppServer.h"
 #include "support/Tokens.h"
 
@@ -50,6 +51,9 @@ class TTestHome {
   void Exec(const std::string& sql) const;
   // Rows of a query as texts (NULL as "<null>").
   std::vector<std::vector<std::string>> Rows(const std::string& sql) const;
+  // A connection of its own to the database file: connector "SQLite" (the embedded session)
+  // or "ODBC" (through the SQLite ODBC driver), both with the SQLite dialect.
+  std::shared_ptr<Data::TADOConnection> Connect(const std::string& connector) const;
   TServerSettings Settings;
 
  private:
