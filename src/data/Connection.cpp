@@ -26,10 +26,6 @@ void CheckDatabaseFile(const TConnectionParams& params) {
 // The schema belongs to the desktop program and does not change while a session lives.
 void MirrorInformationSchema(Poco::Data::Session& session) {
   using namespace Poco::Data::Keywords;
-  int attached = 0;
-  session << "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'INFORMATION_SCHEMA'",
-      into(attached), now;
-  if (attached) return;
   session << "ATTACH DATABASE ':memory:' AS INFORMATION_SCHEMA", now;
   session << "CREATE TABLE INFORMATION_SCHEMA.TABLES (TABLE_CATALOG TEXT COLLATE NOCASE, "
              "TABLE_SCHEMA TEXT COLLATE NOCASE, TABLE_NAME TEXT COLLATE NOCASE, "
@@ -51,13 +47,18 @@ void MirrorInformationSchema(Poco::Data::Session& session) {
       now;
 }
 
+// A pooled session comes back with what was set on it; only a new one needs the set-up,
+// and the attached catalogue tells the two apart.
 void PrepareSession(Poco::Data::Session& session, const TConnectionParams& params) {
-  if (params.Dialect == TDialectKind::SQLite) {
-    using namespace Poco::Data::Keywords;
-    session << "PRAGMA busy_timeout = 10000", now;
-    if (params.Connector == "SQLite") session << "PRAGMA journal_mode = WAL", now;
-    MirrorInformationSchema(session);
-  }
+  if (params.Dialect != TDialectKind::SQLite) return;
+  using namespace Poco::Data::Keywords;
+  int prepared = 0;
+  session << "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'INFORMATION_SCHEMA'",
+      into(prepared), now;
+  if (prepared) return;
+  session << "PRAGMA busy_timeout = 10000", now;
+  if (params.Connector == "SQLite") session << "PRAGMA journal_mode = WAL", now;
+  MirrorInformationSchema(session);
 }
 
 }  // namespace
