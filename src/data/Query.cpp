@@ -1,5 +1,6 @@
 #include "data/Query.h"
 
+#include <Poco/Data/Column.h>
 #include <Poco/Data/LOB.h>
 #include <Poco/Data/RecordSet.h>
 #include <Poco/Data/Statement.h>
@@ -8,6 +9,7 @@
 #include <Poco/UnicodeConverter.h>
 
 #include <cmath>
+#include <deque>
 
 #include "base/Exceptions.h"
 #include "expression/EvalAusdruck.h"
@@ -115,6 +117,45 @@ TValue ReadValue(const Poco::Dynamic::Var& var, Poco::Data::MetaColumn::ColumnDa
       }
       return var.convert<std::string>();
     default: return var.convert<std::string>();
+  }
+}
+
+// Reads one column straight from the statement's internal storage, without a Dynamic::Var
+// per value. False when the column is not held as a deque of T (another connector or
+// storage), then the caller reads it value by value.
+template <class T, class Convert>
+bool ReadColumnTyped(const Poco::Data::RecordSet& rs, std::size_t col,
+                     std::vector<std::vector<TField>>& rows, Convert convert) {
+  const Poco::Data::Column<std::deque<T>>* column = nullptr;
+  try {
+    column = &rs.column<std::deque<T>>(col);
+  } catch (const Poco::BadCastException&) {
+    return false;
+  }
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    if (!rs.isNull(col, r)) rows[r][col].SetValue(convert(column->value(r)));
+  return true;
+}
+
+// The typed read for the kinds the connectors store as plain values; false for the rest.
+bool ReadColumnFast(const Poco::Data::RecordSet& rs, std::size_t col,
+                    Poco::Data::MetaColumn::ColumnDataType type,
+                    std::vector<std::vector<TField>>& rows) {
+  using MC = Poco::Data::MetaColumn;
+  switch (type) {
+    case MC::FDT_STRING:
+      return ReadColumnTyped<std::string>(rs, col, rows,
+                                          [](const std::string& v) { return TValue{v}; });
+    case MC::FDT_INT32:
+      return ReadColumnTyped<Poco::Int32>(
+          rs, col, rows, [](Poco::Int32 v) { return TValue{static_cast<std::int64_t>(v)}; });
+    case MC::FDT_INT64:
+      return ReadColumnTyped<Poco::Int64>(
+          rs, col, rows, [](Poco::Int64 v) { return TValue{static_cast<std::int64_t>(v)}; });
+    case MC::FDT_DOUBLE:
+      return ReadColumnTyped<double>(rs, col, rows, [](double v) { return TValue{v}; });
+    default:
+      return false;
   }
 }
 
@@ -455,21 +496,20 @@ void TQvzADOQuery::Run(bool withRows) {
       FFieldTypes.push_back(declared != FDeclaredTypes.end() ? declared->second
                                                              : TypeOf(rs.columnType(c)));
     }
-    const std::size_t rows = rs.rowCount();
-    FRows.reserve(rows);
-    for (std::size_t r = 0; r < rows; ++r) {
-      std::vector<TField> row;
-      row.reserve(cols);
-      for (std::size_t c = 0; c < cols; ++c) {
-        TField f(FFieldNames[c], FFieldTypes[c]);
-        TValue v = rs.isNull(c, r) ? TValue{} : ReadValue(rs.value(c, r), pocoTypes[c]);
-        if (FFieldTypes[c] != TypeOf(pocoTypes[c])) v = Coerce(v, FFieldTypes[c]);
-        f.SetValue(std::move(v));
-        row.push_back(std::move(f));
-      }
-      FRows.push_back(std::move(row));
-    }
+    FEmptyRow.reserve(cols);
     for (std::size_t c = 0; c < cols; ++c) FEmptyRow.emplace_back(FFieldNames[c], FFieldTypes[c]);
+    // Rows of NULL fields first, then filled column by column.
+    FRows.assign(rs.rowCount(), FEmptyRow);
+    for (std::size_t c = 0; c < cols; ++c) {
+      const bool coerce = FFieldTypes[c] != TypeOf(pocoTypes[c]);
+      if (!coerce && ReadColumnFast(rs, c, pocoTypes[c], FRows)) continue;
+      for (std::size_t r = 0; r < FRows.size(); ++r) {
+        if (rs.isNull(c, r)) continue;
+        TValue v = ReadValue(rs.value(c, r), pocoTypes[c]);
+        if (coerce) v = Coerce(v, FFieldTypes[c]);
+        FRows[r][c].SetValue(std::move(v));
+      }
+    }
   } catch (const Poco::Exception& e) {
     Close();
     throw EDatabaseError(e.displayText());

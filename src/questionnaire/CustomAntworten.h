@@ -25,13 +25,14 @@ class TAntwort {
  private:
   friend class TCustomAntworten;
   int fID = 0;
+  // Beside the value: the sort passes of the answer index read both, for many answers.
+  float FSortierung = 0;
   std::string fWert;
   std::string fBezeichnung;
   std::string fBerichtswesenAntwort;
   int fAntwortPaketID = 0;
   std::string fIndividuellerWert;
   std::string fIndividuelleBezeichnung;
-  float FSortierung = 0;
 };
 
 class TCustomAntworten : public CustomKDSListe::TCustomKDSListe {

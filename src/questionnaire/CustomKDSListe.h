@@ -2,6 +2,7 @@
 // Bases of the catalogue lists: TCustomKDSListe for a list read from one table,
 // TSimpleKDSListe for the indexes and maps computed from other lists. Both report progress
 // to their owner every 50 rows. Beside them the keyed containers the lists are made of.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,98 @@ std::string KeyText(const K& AKey) {
     return std::to_string(AKey);
 }
 
+// Key -> position in an entry vector, for int keys: open addressing with linear probing, so
+// a lookup touches one slot instead of a bucket and a node.
+class TIntIndex {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  std::size_t Lookup(int AKey) const {
+    if (FSlots.empty()) return npos;
+    for (std::size_t i = Slot(AKey);; i = (i + 1) & FMask) {
+      const TSlot& s = FSlots[i];
+      if (s.Position == 0) return npos;
+      if (s.Key == AKey) return s.Position - 1;
+    }
+  }
+  // The position of the key; a new key gets APosition. The flag tells whether it was added.
+  std::pair<std::size_t, bool> TryEmplace(int AKey, std::size_t APosition) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow(FCount + 1);
+    for (std::size_t i = Slot(AKey);; i = (i + 1) & FMask) {
+      TSlot& s = FSlots[i];
+      if (s.Position == 0) {
+        s.Key = AKey;
+        s.Position = static_cast<std::uint32_t>(APosition + 1);
+        ++FCount;
+        return {APosition, true};
+      }
+      if (s.Key == AKey) return {s.Position - 1, false};
+    }
+  }
+  void Reserve(std::size_t ACount) {
+    if (ACount * 2 > FSlots.size()) Grow(ACount);
+  }
+  void Clear() {
+    FSlots.clear();
+    FCount = 0;
+    FMask = 0;
+  }
+
+ private:
+  // Position 0 marks a free slot; used slots hold the position plus one.
+  struct TSlot {
+    int Key = 0;
+    std::uint32_t Position = 0;
+  };
+  std::size_t Slot(int AKey) const {
+    return static_cast<std::size_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(AKey)) *
+                                     0x9E3779B97F4A7C15ull) >>
+                                    32) &
+           FMask;
+  }
+  void Grow(std::size_t ACount) {
+    std::size_t size = 16;
+    while (size < ACount * 2) size *= 2;
+    std::vector<TSlot> old = std::move(FSlots);
+    FSlots.assign(size, TSlot{});
+    FMask = size - 1;
+    for (const TSlot& s : old) {
+      if (s.Position == 0) continue;
+      std::size_t i = Slot(s.Key);
+      while (FSlots[i].Position != 0) i = (i + 1) & FMask;
+      FSlots[i] = s;
+    }
+  }
+
+  std::vector<TSlot> FSlots;
+  std::size_t FCount = 0;
+  std::size_t FMask = 0;
+};
+
+// The same interface over a standard hash map, for keys other than int.
+template <class K>
+class TMapIndex {
+ public:
+  static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+  std::size_t Lookup(const K& AKey) const {
+    auto it = FMap.find(AKey);
+    return it == FMap.end() ? npos : it->second;
+  }
+  std::pair<std::size_t, bool> TryEmplace(const K& AKey, std::size_t APosition) {
+    auto [it, added] = FMap.try_emplace(AKey, APosition);
+    return {it->second, added};
+  }
+  void Reserve(std::size_t ACount) { FMap.reserve(ACount); }
+  void Clear() { FMap.clear(); }
+
+ private:
+  std::unordered_map<K, std::size_t> FMap;
+};
+
+template <class K>
+using TKeyIndex = std::conditional_t<std::is_same_v<K, int>, TIntIndex, TMapIndex<K>>;
+
 // A hash map that hands out its entries in the order they were first added. Results of the
 // indexes and maps depend on the order in which they walk the catalogue lists, so every list
 // walks in the row order of its table.
@@ -58,14 +151,14 @@ class TOrderedDictionary {
   using TEntry = std::pair<K, V>;
 
   std::size_t Count() const { return FEntries.size(); }
-  bool ContainsKey(const K& AKey) const { return FIndex.count(AKey) != 0; }
+  bool ContainsKey(const K& AKey) const { return FIndex.Lookup(AKey) != FIndex.npos; }
   const V* Find(const K& AKey) const {
-    auto it = FIndex.find(AKey);
-    return it == FIndex.end() ? nullptr : &FEntries[it->second].second;
+    const std::size_t at = FIndex.Lookup(AKey);
+    return at == FIndex.npos ? nullptr : &FEntries[at].second;
   }
   V* Find(const K& AKey) {
-    auto it = FIndex.find(AKey);
-    return it == FIndex.end() ? nullptr : &FEntries[it->second].second;
+    const std::size_t at = FIndex.Lookup(AKey);
+    return at == FIndex.npos ? nullptr : &FEntries[at].second;
   }
   // Throws EListError "Eintrag nicht gefunden" for a key it does not hold.
   const V& Get(const K& AKey) const {
@@ -78,27 +171,27 @@ class TOrderedDictionary {
   }
   // Adds a new key at the end, or replaces the value of a known key in its place.
   V& AddOrSetValue(const K& AKey, V AValue) {
-    auto [it, added] = FIndex.try_emplace(AKey, FEntries.size());
+    auto [at, added] = FIndex.TryEmplace(AKey, FEntries.size());
     if (!added) {
-      FEntries[it->second].second = std::move(AValue);
-      return FEntries[it->second].second;
+      FEntries[at].second = std::move(AValue);
+      return FEntries[at].second;
     }
     FEntries.emplace_back(AKey, std::move(AValue));
     return FEntries.back().second;
   }
   // The value of a key, added default-constructed at the end when the key is new.
   V& GetOrAdd(const K& AKey) {
-    auto [it, added] = FIndex.try_emplace(AKey, FEntries.size());
+    auto [at, added] = FIndex.TryEmplace(AKey, FEntries.size());
     if (added) FEntries.emplace_back(AKey, V{});
-    return FEntries[it->second].second;
+    return FEntries[at].second;
   }
   void Clear() {
     FEntries.clear();
-    FIndex.clear();
+    FIndex.Clear();
   }
   void Reserve(std::size_t ACount) {
     FEntries.reserve(ACount);
-    FIndex.reserve(ACount);
+    FIndex.Reserve(ACount);
   }
 
   auto begin() const { return FEntries.begin(); }
@@ -106,7 +199,7 @@ class TOrderedDictionary {
 
  private:
   std::vector<TEntry> FEntries;
-  std::unordered_map<K, std::size_t> FIndex;
+  TKeyIndex<K> FIndex;
 };
 
 // The items of a catalogue list by integer ID, owned, in the order of the table's rows.
@@ -132,14 +225,14 @@ class TItemDictionary {
   };
 
   std::size_t Count() const { return FEntries.size(); }
-  bool ContainsKey(int AID) const { return FIndex.count(AID) != 0; }
+  bool ContainsKey(int AID) const { return FIndex.Lookup(AID) != FIndex.npos; }
   const T* Find(int AID) const {
-    auto it = FIndex.find(AID);
-    return it == FIndex.end() ? nullptr : FEntries[it->second].second.get();
+    const std::size_t at = FIndex.Lookup(AID);
+    return at == FIndex.npos ? nullptr : FEntries[at].second.get();
   }
   T* Find(int AID) {
-    auto it = FIndex.find(AID);
-    return it == FIndex.end() ? nullptr : FEntries[it->second].second.get();
+    const std::size_t at = FIndex.Lookup(AID);
+    return at == FIndex.npos ? nullptr : FEntries[at].second.get();
   }
   // Throws EListError "Eintrag nicht gefunden" for an ID it does not hold.
   const T& Get(int AID) const {
@@ -152,17 +245,17 @@ class TItemDictionary {
   }
   // Adds a new ID at the end, or replaces (and frees) the item of a known ID in its place.
   T& AddOrSetValue(int AID, std::unique_ptr<T> AItem) {
-    auto [it, added] = FIndex.try_emplace(AID, FEntries.size());
+    auto [at, added] = FIndex.TryEmplace(AID, FEntries.size());
     if (!added) {
-      FEntries[it->second].second = std::move(AItem);
-      return *FEntries[it->second].second;
+      FEntries[at].second = std::move(AItem);
+      return *FEntries[at].second;
     }
     FEntries.emplace_back(AID, std::move(AItem));
     return *FEntries.back().second;
   }
   void Reserve(std::size_t ACount) {
     FEntries.reserve(ACount);
-    FIndex.reserve(ACount);
+    FIndex.Reserve(ACount);
   }
 
   auto begin() const {
@@ -174,7 +267,7 @@ class TItemDictionary {
 
  private:
   TEntries FEntries;
-  std::unordered_map<int, std::size_t> FIndex;
+  TIntIndex FIndex;
 };
 
 // An index: key -> references to items of a catalogue list, which it does not own. A key
