@@ -48,25 +48,26 @@ void TZarnipAppServer::Start() {
 }
 
 Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) {
-  {
-    std::lock_guard lock(FMutex);
-    if (FStopping) {
-      Rest::THttpResponse busy;
-      busy.Status = 503;
-      busy.ContentType = "text/plain";
-      busy.Body = "Service Unavailable";
-      return busy;
-    }
-    ++FRunning;
-  }
-  // Counted while it runs, so that the stop can wait for it.
+  // Counted while it runs, so that the stop can wait for it. Counting before looking at
+  // the stop flag means the stop either sees this request or this request sees the stop.
   struct TDone {
     TZarnipAppServer& Server;
     ~TDone() {
-      std::lock_guard lock(Server.FMutex);
-      if (--Server.FRunning == 0) Server.FIdle.notify_all();
+      if (--Server.FRunning == 0) {
+        std::lock_guard lock(Server.FMutex);
+        Server.FIdle.notify_all();
+      }
     }
-  } done{*this};
+  };
+  ++FRunning;
+  TDone done{*this};
+  if (FStopping) {
+    Rest::THttpResponse busy;
+    busy.Status = 503;
+    busy.ContentType = "text/plain";
+    busy.Body = "Service Unavailable";
+    return busy;
+  }
   Rest::THttpResponse response;
   Rest::THttpRequest request = original;
   const std::string& prefix = FContext->Settings.UrlPrefix;
@@ -105,8 +106,8 @@ Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) 
 void TZarnipAppServer::Stop(std::chrono::seconds grace) {
   if (!FStarted) return;
   {
-    std::unique_lock lock(FMutex);
     FStopping = true;
+    std::unique_lock lock(FMutex);
     FIdle.wait_for(lock, grace, [this] { return FRunning == 0; });
   }
   if (FListener) FListener->Stop();

@@ -1,6 +1,7 @@
 #pragma once
 // The running server: settings, engine, worker and module pools and the HTTP listener, in
 // the order in which they come to life and go away.
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <memory>
@@ -42,8 +43,8 @@ class TZarnipAppServer {
   std::unique_ptr<THttpListener> FListener;
   std::mutex FMutex;
   std::condition_variable FIdle;
-  std::size_t FRunning = 0;
-  bool FStopping = false;
+  std::atomic<std::size_t> FRunning{0};
+  std::atomic<bool> FStopping{false};
   bool FStarted = false;
 };
 

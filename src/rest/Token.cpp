@@ -85,8 +85,16 @@ TMARSToken::TMARSToken(TTokenSettings settings, const THttpRequest& request,
   HoldCrypto();
 }
 
-bool TMARSToken::IsExpired() const {
-  return !FExpiration || LocalToUnix(*FExpiration) <= UnixNow();
+bool TMARSToken::IsExpired() const { return !FExpiration || *FExpiration <= UnixNow(); }
+
+std::optional<TDateTime> TMARSToken::Expiration() const {
+  if (!FExpiration) return std::nullopt;
+  return UnixToLocal(*FExpiration);
+}
+
+std::optional<TDateTime> TMARSToken::IssuedAt() const {
+  if (!FIssuedAt) return std::nullopt;
+  return UnixToLocal(*FIssuedAt);
 }
 
 bool TMARSToken::HasRole(std::string_view role) const {
@@ -113,9 +121,9 @@ bool TMARSToken::Verify(const std::string& text) {
     if (!claims.is_object()) return false;
     FClaims = claims;
     if (claims.contains("exp") && claims["exp"].is_number())
-      FExpiration = UnixToLocal(claims["exp"].get<std::int64_t>());
+      FExpiration = claims["exp"].get<std::int64_t>();
     if (claims.contains("iat") && claims["iat"].is_number())
-      FIssuedAt = UnixToLocal(claims["iat"].get<std::int64_t>());
+      FIssuedAt = claims["iat"].get<std::int64_t>();
     if (claims.contains("UserName") && claims["UserName"].is_string())
       FUserName = claims["UserName"].get<std::string>();
     if (claims.contains("Roles") && claims["Roles"].is_string())
@@ -175,8 +183,8 @@ bool TMARSToken::Build() {
   Poco::JWT::Signer signer(FSettings.Secret);
   FToken = signer.sign(jwt, Poco::JWT::Signer::ALGO_HS256);
   FIsVerified = true;
-  FIssuedAt = UnixToLocal(iat);
-  FExpiration = UnixToLocal(exp);
+  FIssuedAt = iat;
+  FExpiration = exp;
   FClaims = Json::TJson::object();
   FClaims["iat"] = iat;
   FClaims["exp"] = exp;
@@ -210,7 +218,7 @@ void TMARSToken::UpdateCookie() {
   std::string value;
   if (FIsVerified && !IsExpired()) {
     value = FSettings.CookieName + "=" + FToken + attributes +
-            "; Expires=" + HttpDate(LocalToUnix(*FExpiration));
+            "; Expires=" + HttpDate(*FExpiration);
   } else {
     std::string carried;
     if (!FRequest.Cookie(FSettings.CookieName, carried)) return;
@@ -236,8 +244,8 @@ Json::TJson TMARSToken::ToJson() const {
   j["IsVerified"] = FIsVerified;
   j["UserName"] = FUserName;
   j["Roles"] = JoinRoles(FRoles);
-  if (FExpiration) j["Expiration"] = DateTimeToISO8601Local(*FExpiration);
-  if (FIssuedAt) j["IssuedAt"] = DateTimeToISO8601Local(*FIssuedAt);
+  if (FExpiration) j["Expiration"] = DateTimeToISO8601Local(UnixToLocal(*FExpiration));
+  if (FIssuedAt) j["IssuedAt"] = DateTimeToISO8601Local(UnixToLocal(*FIssuedAt));
   if (FIsVerified && !FClaims.empty()) j["Claims"] = FClaims;
   return j;
 }

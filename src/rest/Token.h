@@ -40,8 +40,9 @@ class TMARSToken {
   bool IsVerified() const { return FIsVerified; }
   const std::string& UserName() const { return FUserName; }
   const std::vector<std::string>& Roles() const { return FRoles; }
-  std::optional<TDateTime> Expiration() const { return FExpiration; }
-  std::optional<TDateTime> IssuedAt() const { return FIssuedAt; }
+  // As local time.
+  std::optional<TDateTime> Expiration() const;
+  std::optional<TDateTime> IssuedAt() const;
   const Json::TJson& Claims() const { return FClaims; }
   bool IsExpired() const;
   bool HasRole(std::string_view role) const;
@@ -64,8 +65,9 @@ class TMARSToken {
   bool FIsVerified = false;
   std::string FUserName;
   std::vector<std::string> FRoles;
-  std::optional<TDateTime> FExpiration;
-  std::optional<TDateTime> FIssuedAt;
+  // Seconds since 1970-01-01 UTC, as the claims hold them.
+  std::optional<std::int64_t> FExpiration;
+  std::optional<std::int64_t> FIssuedAt;
   Json::TJson FClaims = Json::TJson::object();
 };
 
