@@ -3,6 +3,9 @@
 #include <Poco/Data/Column.h>
 #include <Poco/Data/LOB.h>
 #include <Poco/Data/RecordSet.h>
+#include <Poco/Data/SQLite/Utility.h>
+#include <Poco/String.h>
+#include <sqlite3.h>
 #include <Poco/Data/Statement.h>
 #include <Poco/DateTime.h>
 #include <Poco/Exception.h>
@@ -476,11 +479,132 @@ int TQvzADOQuery::ExecSQL() {
   }
 }
 
+namespace {
+
+// The kind of a column from the type SQLite's table declares for it; a computed column
+// declares none and reads as text, as through the other sessions.
+TFieldType DeclaredKind(const char* decl) {
+  if (!decl) return TFieldType::ftString;
+  const std::string t = LowerCase(decl);
+  const auto has = [&](const char* part) { return t.find(part) != std::string::npos; };
+  if (has("bit") || has("bool")) return TFieldType::ftBoolean;
+  if (has("int")) return TFieldType::ftInteger;
+  if (has("char") || has("text") || has("clob")) return TFieldType::ftString;
+  if (has("blob")) return TFieldType::ftBlob;
+  if (has("date") || has("time")) return TFieldType::ftDateTime;
+  if (has("real") || has("floa") || has("doub") || has("dec") || has("num") || has("money"))
+    return TFieldType::ftFloat;
+  return TFieldType::ftString;
+}
+
+// One column of the current row of a stepped statement, as the kind of its field. A stored
+// value of another storage class than the declared one keeps its text, so that reading it
+// as a number raises the conversion error instead of giving 0.
+TValue ReadSQLiteColumn(sqlite3_stmt* stmt, int c, TFieldType kind) {
+  const int storage = sqlite3_column_type(stmt, c);
+  if (storage == SQLITE_NULL) return std::monostate{};
+  const auto text = [&] {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+    return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)));
+  };
+  const bool number = storage == SQLITE_INTEGER || storage == SQLITE_FLOAT;
+  switch (kind) {
+    case TFieldType::ftInteger:
+      if (number) return static_cast<std::int64_t>(sqlite3_column_int64(stmt, c));
+      return text();
+    case TFieldType::ftFloat:
+      if (number) return sqlite3_column_double(stmt, c);
+      return text();
+    case TFieldType::ftBoolean:
+      if (number) return sqlite3_column_int64(stmt, c) != 0;
+      return text();
+    case TFieldType::ftDateTime:
+      if (storage == SQLITE_TEXT)
+        if (auto d = Qvz::TryFromSqlText(text())) return *d;
+      return text();
+    case TFieldType::ftBlob: {
+      const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, c));
+      return TBlob{std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c)))};
+    }
+    default: return text();
+  }
+}
+
+}  // namespace
+
+// The embedded database is read through SQLite itself: the generic record set costs several
+// times the statement's own work, which shows in the start-up load of the catalogue.
+void TQvzADOQuery::RunSQLite(sqlite3* db) {
+  sqlite3_stmt* stmt = nullptr;
+  if (sqlite3_prepare_v2(db, FParsed.Text.c_str(), static_cast<int>(FParsed.Text.size()), &stmt,
+                         nullptr) != SQLITE_OK)
+    throw EDatabaseError(std::string("Ungültige SQL-Anweisung: ") + sqlite3_errmsg(db));
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+  int index = 1;
+  for (const auto& name : FParsed.Names) {
+    const TValue& v = ParamByName(name).Value();
+    std::visit(
+        [&](const auto& x) {
+          using V = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<V, std::monostate>) sqlite3_bind_null(stmt, index);
+          else if constexpr (std::is_same_v<V, std::int64_t>) sqlite3_bind_int64(stmt, index, x);
+          else if constexpr (std::is_same_v<V, double>) sqlite3_bind_double(stmt, index, x);
+          else if constexpr (std::is_same_v<V, std::string>)
+            sqlite3_bind_text(stmt, index, x.data(), static_cast<int>(x.size()), SQLITE_TRANSIENT);
+          else if constexpr (std::is_same_v<V, bool>) sqlite3_bind_int(stmt, index, x ? 1 : 0);
+          else if constexpr (std::is_same_v<V, TDateTime>) {
+            const std::string t = Qvz::ToSqlText(x);
+            sqlite3_bind_text(stmt, index, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+          } else {
+            sqlite3_bind_blob(stmt, index, x.Bytes.data(), static_cast<int>(x.Bytes.size()),
+                              SQLITE_TRANSIENT);
+          }
+        },
+        v);
+    ++index;
+  }
+  const int cols = sqlite3_column_count(stmt);
+  std::vector<TFieldType> natural;
+  for (int c = 0; c < cols; ++c) {
+    const char* name = sqlite3_column_name(stmt, c);
+    FFieldNames.emplace_back(name ? name : "");
+    natural.push_back(DeclaredKind(sqlite3_column_decltype(stmt, c)));
+    auto declared = FDeclaredTypes.find(LowerCase(FFieldNames.back()));
+    FFieldTypes.push_back(declared != FDeclaredTypes.end() ? declared->second : natural.back());
+  }
+  FEmptyRow.reserve(static_cast<std::size_t>(cols));
+  for (int c = 0; c < cols; ++c) FEmptyRow.emplace_back(FFieldNames[c], FFieldTypes[c]);
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) throw EDatabaseError(std::string("SQL-Fehler: ") + sqlite3_errmsg(db));
+    FRows.push_back(FEmptyRow);
+    auto& row = FRows.back();
+    for (int c = 0; c < cols; ++c) {
+      TValue v = ReadSQLiteColumn(stmt, c, natural[c]);
+      if (FFieldTypes[c] != natural[c]) v = Coerce(v, FFieldTypes[c]);
+      row[c].SetValue(std::move(v));
+    }
+  }
+}
+
 void TQvzADOQuery::Run(bool withRows) {
   (void)withRows;
   Close();
   if (!FConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
   using namespace Poco::Data::Keywords;
+  if (Poco::icompare(FConnection->Session().connector(), "sqlite") == 0) {
+    try {
+      RunSQLite(Poco::Data::SQLite::Utility::dbHandle(FConnection->Session()));
+    } catch (...) {
+      Close();
+      throw;
+    }
+    FActive = true;
+    FState = TDataSetState::dsBrowse;
+    FRow = 0;
+    return;
+  }
   try {
     Poco::Data::Statement st(FConnection->Session());
     st << FParsed.Text;

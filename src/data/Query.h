@@ -14,6 +14,8 @@
 #include "base/DateTime.h"
 #include "data/Connection.h"
 
+struct sqlite3;
+
 namespace Qvz::Models::EvalAusdruck {
 class TEvalAusdruck;
 class TEvalRow;
@@ -165,6 +167,7 @@ class TQvzADOQuery {
 
  private:
   void Run(bool withRows);
+  void RunSQLite(sqlite3* db);
   void BindAll(Poco::Data::Statement& st);
   // The single number a statement answered (a new identity or a row count).
   std::int64_t ReadIdentity(Poco::Data::Statement& st);
