@@ -10,6 +10,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -286,49 +288,56 @@ void BM_LadeKataloge(benchmark::State& state) {
   for (auto _ : state) {
     auto s = Lade();
     benchmark::DoNotOptimize(s.get());
+    // Freeing it is the shutdown's work, not the load's.
+    state.PauseTiming();
+    s.reset();
+    state.ResumeTiming();
   }
 }
-BENCHMARK(BM_LadeKataloge)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_LadeKataloge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Reads every column of every row of the same statements through the SQLite API.
-void BM_PlainScan(benchmark::State& state) {
-  for (auto _ : state) {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(gDatabase.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
-    std::size_t sum = 0;
-    for (const auto& sql : kStatements) {
-      sqlite3_stmt* st = nullptr;
-      sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
-      const int cols = sqlite3_column_count(st);
-      while (sqlite3_step(st) == SQLITE_ROW) {
-        for (int c = 0; c < cols; ++c) {
-          switch (sqlite3_column_type(st, c)) {
-            case SQLITE_INTEGER:
-              sum += static_cast<std::size_t>(sqlite3_column_int64(st, c));
-              break;
-            case SQLITE_FLOAT:
-              sum += static_cast<std::size_t>(sqlite3_column_double(st, c));
-              break;
-            case SQLITE_TEXT: {
-              const auto* t = sqlite3_column_text(st, c);
-              std::string copy(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, c));
-              sum += copy.size();
-              break;
-            }
-            default:
-              break;
+std::size_t PlainScan() {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(gDatabase.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  std::size_t sum = 0;
+  for (const auto& sql : kStatements) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
+    const int cols = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < cols; ++c) {
+        switch (sqlite3_column_type(st, c)) {
+          case SQLITE_INTEGER:
+            sum += static_cast<std::size_t>(sqlite3_column_int64(st, c));
+            break;
+          case SQLITE_FLOAT:
+            sum += static_cast<std::size_t>(sqlite3_column_double(st, c));
+            break;
+          case SQLITE_TEXT: {
+            const auto* t = sqlite3_column_text(st, c);
+            std::string copy(reinterpret_cast<const char*>(t), sqlite3_column_bytes(st, c));
+            sum += copy.size();
+            break;
           }
+          default:
+            break;
         }
       }
-      sqlite3_finalize(st);
     }
-    sqlite3_close(db);
-    benchmark::DoNotOptimize(sum);
+    sqlite3_finalize(st);
   }
+  sqlite3_close(db);
+  return sum;
 }
-BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
-// The query class alone opening the same statements: what of the load is the data layer's.
+void BM_PlainScan(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(PlainScan());
+}
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The query class alone reading the same statements as the lists do (unidirectional, every
+// row): what of the load is the data layer's.
 void BM_QueryClassOnly(benchmark::State& state) {
   for (auto _ : state) {
     std::shared_ptr<Qvz::Data::TADOConnection> c =
@@ -336,12 +345,14 @@ void BM_QueryClassOnly(benchmark::State& state) {
     for (const auto& sql : kStatements) {
       Qvz::Data::TQvzADOQuery q(c);
       q.SetSQL(sql);
+      q.SetUnidirectional(true);
       q.Open();
+      while (!q.Eof()) q.Next();
       benchmark::DoNotOptimize(q.RecordCount());
     }
   }
 }
-BENCHMARK(BM_QueryClassOnly)->Unit(benchmark::kMillisecond)->MinTime(5.0);
+BENCHMARK(BM_QueryClassOnly)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Prints the ratio of the two figures after the usual table.
 class TRatioReporter : public benchmark::ConsoleReporter {
@@ -392,7 +403,46 @@ int main(int argc, char** argv) {
                 before, loaded, ResidentMB(), PeakMB());
   }
 
-  benchmark::Initialize(&argc, argv);
+  // The machine's speed drifts over seconds, so the ratio is also taken in pairs: a scan and
+  // a load right after each other, many times; the median of the pairs' ratios.
+  {
+    constexpr int kPaare = 21;
+    std::vector<double> loads, scans, ratios;
+    for (int i = 0; i < kPaare; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(PlainScan());
+      const auto t1 = std::chrono::steady_clock::now();
+      auto s = Lade();
+      const auto t2 = std::chrono::steady_clock::now();
+      s.reset();
+      const double scan = std::chrono::duration<double, std::milli>(t1 - t0).count();
+      const double load = std::chrono::duration<double, std::milli>(t2 - t1).count();
+      scans.push_back(scan);
+      loads.push_back(load);
+      ratios.push_back(load / scan);
+    }
+    const auto Median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    std::sort(ratios.begin(), ratios.end());
+    std::printf(
+        "paired, %d rounds: load %.1f ms, plain scan %.1f ms (medians); ratio median %.2f, "
+        "quartiles %.2f to %.2f\n",
+        kPaare, Median(loads), Median(scans), Median(ratios), ratios[kPaare / 4],
+        ratios[kPaare - 1 - kPaare / 4]);
+  }
+
+  // The same figures by Google Benchmark: repeated runs, interleaved, compared by median.
+  // Flags given on the command line come later and win.
+  std::vector<char*> args{argv[0]};
+  std::string defaults[] = {"--benchmark_repetitions=5",
+                            "--benchmark_enable_random_interleaving=true",
+                            "--benchmark_report_aggregates_only=true"};
+  for (auto& d : defaults) args.push_back(d.data());
+  for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

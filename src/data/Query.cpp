@@ -337,8 +337,6 @@ std::int64_t TField::AsLargeInt() const {
       FValue);
 }
 
-int TField::AsInteger() const { return static_cast<int>(AsLargeInt()); }
-
 double TField::AsFloat() const {
   return std::visit(
       [this](const auto& v) -> double {
@@ -448,6 +446,10 @@ void TQvzADOQuery::DeclareFieldType(const std::string& name, TFieldType type) {
 }
 
 void TQvzADOQuery::Close() {
+  FCursor.reset();
+  FStreamed = false;
+  FRowsRead = 0;
+  FNaturalTypes.clear();
   FActive = false;
   FState = TDataSetState::dsInactive;
   FOriginalRow.clear();
@@ -499,9 +501,9 @@ TFieldType DeclaredKind(const char* decl) {
 
 // One column of the current row of a stepped statement, as the kind of its field. A stored
 // value of another storage class than the declared one keeps its text, so that reading it
-// as a number raises the conversion error instead of giving 0.
-TValue ReadSQLiteColumn(sqlite3_stmt* stmt, int c, TFieldType kind) {
-  const int storage = sqlite3_column_type(stmt, c);
+// as a number raises the conversion error instead of giving 0. storage is the column's
+// sqlite3_column_type.
+TValue ReadSQLiteColumn(sqlite3_stmt* stmt, int c, TFieldType kind, int storage) {
   if (storage == SQLITE_NULL) return std::monostate{};
   const auto text = [&] {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
@@ -539,7 +541,7 @@ void TQvzADOQuery::RunSQLite(sqlite3* db) {
   if (sqlite3_prepare_v2(db, FParsed.Text.c_str(), static_cast<int>(FParsed.Text.size()), &stmt,
                          nullptr) != SQLITE_OK)
     throw EDatabaseError(std::string("Ungültige SQL-Anweisung: ") + sqlite3_errmsg(db));
-  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);
+  FCursor.reset(stmt);
   int index = 1;
   for (const auto& name : FParsed.Names) {
     const TValue& v = ParamByName(name).Value();
@@ -564,28 +566,93 @@ void TQvzADOQuery::RunSQLite(sqlite3* db) {
     ++index;
   }
   const int cols = sqlite3_column_count(stmt);
-  std::vector<TFieldType> natural;
   for (int c = 0; c < cols; ++c) {
     const char* name = sqlite3_column_name(stmt, c);
     FFieldNames.emplace_back(name ? name : "");
-    natural.push_back(DeclaredKind(sqlite3_column_decltype(stmt, c)));
+    FNaturalTypes.push_back(DeclaredKind(sqlite3_column_decltype(stmt, c)));
     auto declared = FDeclaredTypes.find(LowerCase(FFieldNames.back()));
-    FFieldTypes.push_back(declared != FDeclaredTypes.end() ? declared->second : natural.back());
+    FFieldTypes.push_back(declared != FDeclaredTypes.end() ? declared->second
+                                                           : FNaturalTypes.back());
   }
   FEmptyRow.reserve(static_cast<std::size_t>(cols));
   for (int c = 0; c < cols; ++c) FEmptyRow.emplace_back(FFieldNames[c], FFieldTypes[c]);
+  if (FUnidirectional) {
+    FStreamed = true;
+    FRows.assign(1, FEmptyRow);
+    StepCursor();
+    return;
+  }
   for (;;) {
-    const int rc = sqlite3_step(stmt);
-    if (rc == SQLITE_DONE) break;
-    if (rc != SQLITE_ROW) throw EDatabaseError(std::string("SQL-Fehler: ") + sqlite3_errmsg(db));
     FRows.push_back(FEmptyRow);
-    auto& row = FRows.back();
-    for (int c = 0; c < cols; ++c) {
-      TValue v = ReadSQLiteColumn(stmt, c, natural[c]);
-      if (FFieldTypes[c] != natural[c]) v = Coerce(v, FFieldTypes[c]);
-      row[c].SetValue(std::move(v));
+    if (!ReadSQLiteRow(FRows.back())) {
+      FRows.pop_back();
+      break;
     }
   }
+  FCursor.reset();
+}
+
+// Steps the open statement and reads its row into the given fields; false at the end.
+bool TQvzADOQuery::ReadSQLiteRow(std::vector<TField>& row) {
+  sqlite3_stmt* stmt = FCursor.get();
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE) return false;
+  if (rc != SQLITE_ROW)
+    throw EDatabaseError(std::string("SQL-Fehler: ") + sqlite3_errmsg(sqlite3_db_handle(stmt)));
+  const int cols = static_cast<int>(row.size());
+  for (int c = 0; c < cols; ++c) {
+    const TFieldType natural = FNaturalTypes[c];
+    const int storage = sqlite3_column_type(stmt, c);
+    if (FFieldTypes[c] == natural) {
+      // The common cases, read without a temporary; a text goes into the field's own buffer.
+      if (storage == SQLITE_TEXT &&
+          (natural == TFieldType::ftString || natural == TFieldType::ftUnknown)) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        row[c].AssignText(std::string_view(
+            p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, c))));
+        continue;
+      }
+      if (storage == SQLITE_INTEGER && natural == TFieldType::ftInteger) {
+        row[c].SetAsInteger(sqlite3_column_int64(stmt, c));
+        continue;
+      }
+    }
+    TValue v = ReadSQLiteColumn(stmt, c, natural, storage);
+    if (FFieldTypes[c] != natural) v = Coerce(v, FFieldTypes[c]);
+    row[c].SetValue(std::move(v));
+  }
+  return true;
+}
+
+void TQvzADOQuery::StepCursor() {
+  bool more = false;
+  try {
+    more = ReadSQLiteRow(FRows.front());
+  } catch (...) {
+    FCursor.reset();
+    FRows.clear();
+    throw;
+  }
+  if (more) {
+    ++FRowsRead;
+    return;
+  }
+  // At the end: the statement is done and the fields read as NULL.
+  FCursor.reset();
+  FRows.clear();
+}
+
+void TQvzADOQuery::TStatementCloser::operator()(sqlite3_stmt* stmt) const {
+  sqlite3_finalize(stmt);
+}
+
+void TQvzADOQuery::First() {
+  if (FStreamed) {
+    if (FRowsRead > 1 || (!FCursor && FRowsRead > 0))
+      throw EDatabaseError("Operation bei einer unidirektionalen Datenmenge nicht zulässig.");
+    return;
+  }
+  FRow = 0;
 }
 
 void TQvzADOQuery::Run(bool withRows) {
@@ -643,12 +710,6 @@ void TQvzADOQuery::Run(bool withRows) {
   FRow = 0;
 }
 
-TField& TQvzADOQuery::CurrentField(std::size_t index) {
-  if (FRow < FRows.size()) return FRows[FRow][index];
-  // Past the last row the fields read as NULL, as they would after the last row.
-  return FEmptyRow[index];
-}
-
 TField* TQvzADOQuery::FindField(const std::string& name) {
   for (std::size_t i = 0; i < FFieldNames.size(); ++i)
     if (Qvz::Rest::SameText(FFieldNames[i], name)) return &CurrentField(i);
@@ -660,9 +721,8 @@ TField& TQvzADOQuery::FieldByName(const std::string& name) {
   throw EDatabaseError("Feld '" + name + "' nicht gefunden");
 }
 
-TField& TQvzADOQuery::Fields(std::size_t index) {
-  if (index >= FFieldNames.size()) throw Qvz::EListError("Listenindex überschreitet das Maximum");
-  return CurrentField(index);
+void TQvzADOQuery::ThrowFieldIndex() {
+  throw Qvz::EListError("Listenindex überschreitet das Maximum");
 }
 
 std::int64_t TQvzADOQuery::ReadIdentity(Poco::Data::Statement& st) {
@@ -708,6 +768,8 @@ void TQvzADOQuery::SetUpdateTable(const std::string& table, const std::string& k
 void TQvzADOQuery::Edit() {
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
   if (!FActive) throw EDatabaseError("Die Datenmenge ist geschlossen.");
+  if (FStreamed)
+    throw EDatabaseError("Operation bei einer unidirektionalen Datenmenge nicht zulässig.");
   if (FRow >= FRows.size()) throw EDatabaseError("Kein Datensatz zum Bearbeiten vorhanden.");
   FOriginalRow = FRows[FRow];
   FState = TDataSetState::dsEdit;
@@ -717,6 +779,8 @@ void TQvzADOQuery::Append() {
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert)
     throw EDatabaseError("Die Datenmenge ist bereits im Bearbeitungs- oder Einfügemodus.");
   if (!FActive) throw EDatabaseError("Die Datenmenge ist geschlossen.");
+  if (FStreamed)
+    throw EDatabaseError("Operation bei einer unidirektionalen Datenmenge nicht zulässig.");
   FRowBeforeAppend = FRow;
   FOriginalRow = FEmptyRow;
   FRows.push_back(FEmptyRow);

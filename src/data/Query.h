@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "data/Connection.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Qvz::Models::EvalAusdruck {
 class TEvalAusdruck;
@@ -46,6 +48,13 @@ class TField {
   bool IsNull() const { return std::holds_alternative<std::monostate>(FValue); }
   const TValue& Value() const { return FValue; }
   void SetValue(TValue v) { FValue = std::move(v); }
+  // Sets a text, reusing the buffer of the text the field holds.
+  void AssignText(std::string_view v) {
+    if (auto* s = std::get_if<std::string>(&FValue))
+      s->assign(v);
+    else
+      FValue.emplace<std::string>(v);
+  }
   // Values written into a row that is edited or inserted (see TQvzADOQuery::Post).
   void SetAsString(std::string v) { FValue = std::move(v); }
   void SetAsInteger(std::int64_t v) { FValue = v; }
@@ -59,7 +68,10 @@ class TField {
   // not convert.
   std::string AsString() const;
   std::int64_t AsLargeInt() const;
-  int AsInteger() const;
+  int AsInteger() const {
+    if (const auto* v = std::get_if<std::int64_t>(&FValue)) return static_cast<int>(*v);
+    return static_cast<int>(AsLargeInt());
+  }
   double AsFloat() const;
   bool AsBoolean() const;
   TDateTime AsDateTime() const;
@@ -117,7 +129,13 @@ class TQvzADOQuery {
   // Declares the kind of a column that the database reports none for (a computed column).
   void DeclareFieldType(const std::string& name, TFieldType type);
 
-  // Runs a statement that returns rows and reads them all.
+  // A unidirectional query on the embedded database reads one row at a time as Next moves
+  // on, for a single pass over a large result: it holds one row, not all of them, and cannot
+  // go back, edit or append. On other databases it reads all rows as usual. Set before Open.
+  void SetUnidirectional(bool value) { FUnidirectional = value; }
+  bool Unidirectional() const { return FUnidirectional; }
+
+  // Runs a statement that returns rows and reads them all (the first, when unidirectional).
   void Open();
   // Runs a statement without rows; returns the number of rows affected.
   int ExecSQL();
@@ -125,19 +143,29 @@ class TQvzADOQuery {
   bool Active() const { return FActive; }
 
   bool Eof() const { return !FActive || FRow >= FRows.size(); }
-  bool IsEmpty() const { return FRows.empty(); }
-  void First() { FRow = 0; }
+  bool IsEmpty() const { return FStreamed ? FRowsRead == 0 : FRows.empty(); }
+  // Throws EDatabaseError on a unidirectional query that has moved past its first row.
+  void First();
+  // Throws EDatabaseError when the database fails while a unidirectional query reads on.
   void Next() {
-    if (FRow < FRows.size()) ++FRow;
+    if (FCursor)
+      StepCursor();
+    else if (FRow < FRows.size())
+      ++FRow;
   }
-  std::size_t RecordCount() const { return FRows.size(); }
-  std::size_t RecNo() const { return FRow; }
+  // On a unidirectional query: the rows read so far.
+  std::size_t RecordCount() const { return FStreamed ? FRowsRead : FRows.size(); }
+  std::size_t RecNo() const { return FStreamed ? (FRowsRead ? FRowsRead - 1 : 0) : FRow; }
 
   // The current row's field; throws Qvz::EDatabaseError "Feld '<name>' nicht gefunden".
   TField& FieldByName(const std::string& name);
   TField* FindField(const std::string& name);
   std::size_t FieldCount() const { return FFieldNames.size(); }
-  TField& Fields(std::size_t index);
+  // Throws EListError for an index past the last field.
+  TField& Fields(std::size_t index) {
+    if (index >= FFieldNames.size()) ThrowFieldIndex();
+    return CurrentField(index);
+  }
   const std::vector<std::string>& FieldNames() const { return FFieldNames; }
 
   // Runs the SQL text, one insert, and answers the identity of the row that this insert
@@ -168,10 +196,17 @@ class TQvzADOQuery {
  private:
   void Run(bool withRows);
   void RunSQLite(sqlite3* db);
+  // Reads the cursor's next row into the single row a unidirectional query holds.
+  void StepCursor();
+  bool ReadSQLiteRow(std::vector<TField>& row);
   void BindAll(Poco::Data::Statement& st);
   // The single number a statement answered (a new identity or a row count).
   std::int64_t ReadIdentity(Poco::Data::Statement& st);
-  TField& CurrentField(std::size_t index);
+  [[noreturn]] static void ThrowFieldIndex();
+  TField& CurrentField(std::size_t index) {
+    // Past the last row the fields read as NULL, as they would after the last row.
+    return FRow < FRows.size() ? FRows[FRow][index] : FEmptyRow[index];
+  }
 
   std::shared_ptr<Qvz::Data::TADOConnection> FConnection;
   std::string FSQL;
@@ -191,6 +226,17 @@ class TQvzADOQuery {
   std::string FKeyField;
   std::vector<TField> FOriginalRow;  // the row before Edit / the empty row of Append
   std::size_t FRowBeforeAppend = 0;
+
+  struct TStatementCloser {
+    void operator()(sqlite3_stmt* stmt) const;
+  };
+  bool FUnidirectional = false;
+  // The open statement of a unidirectional query that has rows left; it references the
+  // connection's session, which FConnection keeps alive.
+  std::unique_ptr<sqlite3_stmt, TStatementCloser> FCursor;
+  bool FStreamed = false;  // opened as a cursor (now perhaps at its end)
+  std::size_t FRowsRead = 0;
+  std::vector<TFieldType> FNaturalTypes;  // as SQLite declares the columns
 
   std::unique_ptr<Qvz::Models::EvalAusdruck::TEvalAusdruck> FEvalAusdruck;
   std::unique_ptr<Qvz::Models::EvalAusdruck::TEvalRow> FEvalRow;

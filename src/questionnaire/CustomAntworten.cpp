@@ -7,7 +7,6 @@ void TCustomAntworten::LadeListe() {
   CustomKDSListe::TSpalten s(*Q);
   CustomKDSListe::TZeile z{*Q};
   std::size_t id = 0, wert = 0, bez = 0, bw = 0, paket = 0, iwert = 0, ibez = 0;
-  fItems.Reserve(Q->RecordCount());
   for (bool first = true; !Q->Eof(); Q->Next(), first = false) {
     if (first) {
       id = s.Index("ID");

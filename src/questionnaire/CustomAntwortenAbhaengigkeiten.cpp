@@ -7,7 +7,6 @@ void TCustomAntwortenAbhaengigkeiten::LadeListe() {
   CustomKDSListe::TSpalten s(*Q);
   CustomKDSListe::TZeile z{*Q};
   std::size_t id = 0, vorgabe = 0, frage = 0, faktor = 0;
-  fItems.Reserve(Q->RecordCount());
   for (bool first = true; !Q->Eof(); Q->Next(), first = false) {
     if (first) {
       id = s.Index("ID");

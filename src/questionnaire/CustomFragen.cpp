@@ -78,7 +78,6 @@ void TCustomFragen::LadeListe() {
         ReferenzInfoID, DokuZeitPunkt, IstMasterFrage, KatalogID, FrageText, Nummer, Hinweis,
         Sortierung, ThemaID, KapitelID, Wertung, Eindeutig, GueltigVon, GueltigBis;
   } c{};
-  fItems.Reserve(Q->RecordCount());
   for (bool first = true; !Q->Eof(); Q->Next(), first = false) {
     if (first) {
       c.ID = s.Index("ID");

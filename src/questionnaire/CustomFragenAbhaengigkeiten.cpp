@@ -8,7 +8,6 @@ void TCustomFragenAbhaengigkeiten::LadeListe() {
   CustomKDSListe::TZeile z{*Q};
   std::size_t id = 0, verkn = 0, op = 0, reihe = 0, vorgabe = 0, term = 0, vergleich = 0, frage = 0,
               antwort = 0;
-  fItems.Reserve(Q->RecordCount());
   for (bool first = true; !Q->Eof(); Q->Next(), first = false) {
     if (first) {
       id = s.Index("ID");

@@ -43,6 +43,8 @@ std::unique_ptr<TCustomKDSListe::TADOQuery> TCustomKDSListe::OeffneQuery(
     const std::string& ASQL) const {
   auto Q = CreateADOQuery();
   Q->SetSQL(ASQL);
+  // Every list reads its table once, front to back.
+  Q->SetUnidirectional(true);
   Q->Open();
   return Q;
 }

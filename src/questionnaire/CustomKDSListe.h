@@ -301,7 +301,7 @@ class TCustomKDSListe : public TKDSListenBasis {
   TCustomKDSListe& operator=(const TCustomKDSListe&) = delete;
 
  protected:
-  // The list's query, open on its first row; the caller owns it.
+  // The list's query, open on its first row, read once front to back; the caller owns it.
   virtual std::unique_ptr<TADOQuery> GetMyDataset() = 0;
   // Stores the column names the list reads.
   virtual void DefineFeldNamen() = 0;
@@ -312,7 +312,7 @@ class TCustomKDSListe : public TKDSListenBasis {
   // columns, then loads. A list never loads again.
   void Initialisiere();
   std::unique_ptr<TADOQuery> CreateADOQuery() const;
-  // Opens a query on the statement; the query is freed when opening fails.
+  // Opens a unidirectional query on the statement; the query is freed when opening fails.
   std::unique_ptr<TADOQuery> OeffneQuery(const std::string& ASQL) const;
 
   std::shared_ptr<Data::TADOConnection> fConnection;

@@ -34,8 +34,19 @@ TMeineAuswahlVonAntworten::TMeineAuswahlVonAntworten(
 }
 
 void TMeineAuswahlVonAntworten::LadeListe() {
-  for (const auto& L : fFragenAntworten.Items()) {
-    TAntwort& A = fAntworten.Items().Get(L.AntwortID());
+  // The links name answers all over the answer table, so each answer is a cache miss.
+  // Resolved first, in a pass of independent lookups, the misses overlap; the pass that
+  // sorts then fetches each answer a few links ahead.
+  using TLink = CustomFragenAntworten::TFrageAntwort;
+  std::vector<std::pair<const TLink*, TAntwort*>> links;
+  links.reserve(fFragenAntworten.Items().Count());
+  for (const auto& L : fFragenAntworten.Items())
+    links.emplace_back(&L, &fAntworten.Items().Get(L.AntwortID()));
+  constexpr std::size_t kVoraus = 8;
+  for (std::size_t n = 0; n < links.size(); ++n) {
+    if (n + kVoraus < links.size()) __builtin_prefetch(links[n + kVoraus].second, 1);
+    const TLink& L = *links[n].first;
+    TAntwort& A = *links[n].second;
     // Shared by every question that links it: the last link processed leaves its value.
     A.SetSortierung(L.Sortierung());
     std::vector<const TAntwort*>& liste = fItems.GetOrAdd(L.FrageID());

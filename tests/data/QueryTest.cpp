@@ -196,6 +196,94 @@ TEST_P(QueryTest, DatabaseErrorsAreDatabaseErrors) {
   EXPECT_THROW(q.ParamByName("X"), EDatabaseError);
 }
 
+// Every row and value of a query, in order, as texts; NULL as "<null>".
+std::vector<std::vector<std::string>> ReadAll(TQvzADOQuery& q) {
+  std::vector<std::vector<std::string>> rows;
+  for (; !q.Eof(); q.Next()) {
+    rows.emplace_back();
+    for (std::size_t c = 0; c < q.FieldCount(); ++c)
+      rows.back().push_back(q.Fields(c).IsNull() ? "<null>" : q.Fields(c).AsString());
+  }
+  return rows;
+}
+
+TEST_P(QueryTest, UnidirectionalReadsWhatTheFullReadReads) {
+  // Texts of falling length and NULLs between them: a field that keeps its buffer from row
+  // to row must not show what the row before left in it.
+  home->Exec(
+      "insert into Probe (Name, Zahl, Betrag, Datum, Aktiv) values "
+      "('Abendroth-Oberhausener Klinikverbund', 1, 0.5, '2024-01-02 03:04:05', 1), "
+      "('Ulm', NULL, 1.5, NULL, NULL), (NULL, 3, NULL, '2024-05-06 00:00:00', 0), "
+      "('', 4, 2, NULL, 1)");
+  const std::string sql = "select Name, Zahl, Betrag, Datum, Aktiv, Bild from Probe order by ID";
+  TQvzADOQuery full(connection);
+  full.SetSQL(sql);
+  full.Open();
+  const auto expected = ReadAll(full);
+  ASSERT_EQ(expected.size(), 6u);
+
+  TQvzADOQuery q(connection);
+  q.SetSQL(sql);
+  q.SetUnidirectional(true);
+  q.Open();
+  EXPECT_FALSE(q.IsEmpty());
+  EXPECT_NO_THROW(q.First());  // still on the first row
+  EXPECT_EQ(q.FieldByName("Datum").DataType(), TFieldType::ftDateTime);
+  EXPECT_EQ(ReadAll(q), expected);
+  EXPECT_TRUE(q.Eof());
+  EXPECT_EQ(q.RecordCount(), 6u);
+  EXPECT_TRUE(q.FieldByName("Name").IsNull());  // past the end the fields read as NULL
+  EXPECT_FALSE(q.IsEmpty());
+}
+
+TEST_P(QueryTest, UnidirectionalEmptyResultAndReopen) {
+  TQvzADOQuery q(connection);
+  q.SetUnidirectional(true);
+  q.SetSQL("select Name from Probe where ID = :ID");
+  q.ParamByName("ID").SetInteger(99);
+  q.Open();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_TRUE(q.IsEmpty());
+  EXPECT_EQ(q.FieldCount(), 1u);
+  q.ParamByName("ID").SetInteger(2);
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("Name").AsString(), "Schmidt");
+  q.Close();
+  EXPECT_TRUE(q.Eof());
+}
+
+TEST(QueryUnidirectional, CannotGoBackOrEditAndStopsOnAFailingRow) {
+  Testing::TTestHome home(kSeed);
+  auto connection = home.Connect("SQLite");
+  TQvzADOQuery q(connection);
+  q.SetUnidirectional(true);
+  q.SetSQL("select ID, Name from Probe order by ID");
+  q.Open();
+  EXPECT_THROW(q.Edit(), EDatabaseError);
+  EXPECT_THROW(q.Append(), EDatabaseError);
+  q.Next();
+  EXPECT_EQ(q.FieldByName("Name").AsString(), "Schmidt");
+  EXPECT_THROW(q.First(), EDatabaseError);
+  q.Next();
+  EXPECT_TRUE(q.Eof());
+  EXPECT_THROW(q.First(), EDatabaseError);
+
+  // The database fails on the second row, after the first was handed out.
+  q.SetSQL(
+      "select ID, case when ID = 2 then abs(-9223372036854775807 - 1) else ID end as X "
+      "from Probe order by ID");
+  q.Open();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.FieldByName("X").AsInteger(), 1);
+  EXPECT_THROW(q.Next(), EDatabaseError);
+  EXPECT_TRUE(q.Eof());
+  // The query and its connection stay usable.
+  q.SetSQL("select count(*) as C from Probe");
+  q.Open();
+  EXPECT_EQ(q.FieldByName("C").AsInteger(), 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, QueryTest, ::testing::Values("SQLite", "ODBC"));
 
 TEST(ServerConnection, MissingDatabaseFileFailsAndIsNotCreated) {
