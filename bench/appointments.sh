@@ -21,7 +21,6 @@ sed -i 's/^Port=8080/Port=18090/' "$home/ZarnipAppServer.ini"
 db="$home/demo.db"
 rm -f "$db" "$db-wal" "$db-shm"
 sqlite3 "$db" < "$root/db/schema.sql"
-for f in "$root"/db/schema-*.sql; do sqlite3 "$db" < "$f"; done
 sqlite3 "$db" <<'SQL'
 PRAGMA journal_mode = WAL;
 BEGIN;

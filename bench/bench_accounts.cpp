@@ -72,15 +72,8 @@ struct TBenchServer {
     Qvz::Data::RegisterConnectors();
     {
       Poco::Data::Session session("SQLite", (Home / "demo.db").string());
-      std::vector<fs::path> files;
-      for (const auto& e : fs::directory_iterator(SourceRoot / "db")) files.push_back(e.path());
-      std::sort(files.begin(), files.end());
       RunScript(session, ReadText(SourceRoot / "db/schema.sql"));
-      for (const auto& f : files)
-        if (f.filename().string().rfind("schema-", 0) == 0) RunScript(session, ReadText(f));
       RunScript(session, ReadText(SourceRoot / "db/demo.sql"));
-      for (const auto& f : files)
-        if (f.filename().string().rfind("demo-", 0) == 0) RunScript(session, ReadText(f));
     }
     std::ofstream(Home / "VYQ.CON", std::ios::binary)
         << "[CONNECTION]\r\nSERVER=localhost\r\nDATABASE=demo.db\r\nUSERNAME=\r\nPASSWORD=\r\n";

@@ -103,7 +103,7 @@ class TInserter {
 void Generate(const fs::path& file) {
   sqlite3* db = nullptr;
   sqlite3_open(file.c_str(), &db);
-  Exec(db, ReadFile(SourceDir() / "db" / "schema-catalogue.sql"));
+  Exec(db, ReadFile(SourceDir() / "db" / "schema.sql"));
   Exec(db, "BEGIN");
   std::mt19937 rng(4711);
   auto R = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };

@@ -280,7 +280,7 @@ TEST_F(Anzeigetext, ReportingAnswerByLabel) {
 }
 
 TEST(Stammdaten, TheDemoCatalogueLoads) {
-  TKatalogDB db(ReadFile(std::filesystem::path(SourceDir()) / "db" / "demo-catalogue.sql"));
+  TKatalogDB db(ReadFile(std::filesystem::path(SourceDir()) / "db" / "demo.sql"));
   auto s = db.Lade();
   EXPECT_TRUE(s->Loaded());
   EXPECT_GE(s->Kataloge().Items().Count(), 2u);

@@ -54,20 +54,6 @@ void ExecScript(Poco::Data::Session& session, const std::string& script) {
   if (current.find_first_not_of(" \t\r\n") != std::string::npos) session << current, now;
 }
 
-// db/schema.sql, then the area files db/schema-*.sql in name order.
-std::vector<std::filesystem::path> SchemaFiles() {
-  const std::filesystem::path db = std::filesystem::path(ZARNIP_SOURCE_DIR) / "db";
-  std::vector<std::filesystem::path> files{db / "schema.sql"};
-  std::vector<std::filesystem::path> areas;
-  for (const auto& e : std::filesystem::directory_iterator(db)) {
-    const auto name = e.path().filename().string();
-    if (name.rfind("schema-", 0) == 0 && e.path().extension() == ".sql") areas.push_back(e.path());
-  }
-  std::sort(areas.begin(), areas.end());
-  files.insert(files.end(), areas.begin(), areas.end());
-  return files;
-}
-
 }  // namespace
 
 std::string SourceDir() { return ZARNIP_SOURCE_DIR; }
@@ -96,7 +82,7 @@ TTestHome::TTestHome(const std::string& seedSql, bool withConnectionFile) : FPat
   Data::RegisterConnectors();
   {
     Poco::Data::Session session("SQLite", DatabasePath().string());
-    for (const auto& file : SchemaFiles()) ExecScript(session, ReadFile(file));
+    ExecScript(session, ReadFile(std::filesystem::path(ZARNIP_SOURCE_DIR) / "db" / "schema.sql"));
     if (!seedSql.empty()) ExecScript(session, seedSql);
   }
   if (withConnectionFile) {
