@@ -2,6 +2,7 @@
 // Bases of the catalogue lists: TCustomKDSListe for a list read from one table,
 // TSimpleKDSListe for the indexes and maps computed from other lists. Both report progress
 // to their owner every 50 rows. Beside them the keyed containers the lists are made of.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -50,13 +51,21 @@ std::string KeyText(const K& AKey) {
     return std::to_string(AKey);
 }
 
-// Key -> position in an entry vector, for int keys: open addressing with linear probing, so
-// a lookup touches one slot instead of a bucket and a node.
+// Key -> position in an entry vector, for int keys. Catalogue IDs are identity values, mostly
+// dense from 1: while they are, the key itself indexes an array, so neighbouring IDs share
+// cache lines and a lookup is one load. The first key that would leave the array mostly
+// empty (negative, or far beyond the keys held) turns it into a hash table with open
+// addressing and linear probing.
 class TIntIndex {
  public:
   static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
   std::size_t Lookup(int AKey) const {
+    if (FDirekt) {
+      // A negative key turns into a huge index, past the end.
+      const auto k = static_cast<std::size_t>(static_cast<std::uint32_t>(AKey));
+      return k < FFeld.size() && FFeld[k] != 0 ? FFeld[k] - 1 : npos;
+    }
     if (FSlots.empty()) return npos;
     for (std::size_t i = Slot(AKey);; i = (i + 1) & FMask) {
       const TSlot& s = FSlots[i];
@@ -66,6 +75,17 @@ class TIntIndex {
   }
   // The position of the key; a new key gets APosition. The flag tells whether it was added.
   std::pair<std::size_t, bool> TryEmplace(int AKey, std::size_t APosition) {
+    if (FDirekt) {
+      if (AKey >= 0 && static_cast<std::size_t>(AKey) < (FCount + 1) * 4 + kDichteReserve) {
+        const auto k = static_cast<std::size_t>(AKey);
+        if (k >= FFeld.size()) FFeld.resize(std::max(k + 1, FFeld.size() * 2));
+        if (FFeld[k] != 0) return {FFeld[k] - 1, false};
+        FFeld[k] = static_cast<std::uint32_t>(APosition + 1);
+        ++FCount;
+        return {APosition, true};
+      }
+      Streuen();
+    }
     if ((FCount + 1) * 2 > FSlots.size()) Grow(FCount + 1);
     for (std::size_t i = Slot(AKey);; i = (i + 1) & FMask) {
       TSlot& s = FSlots[i];
@@ -79,15 +99,21 @@ class TIntIndex {
     }
   }
   void Reserve(std::size_t ACount) {
-    if (ACount * 2 > FSlots.size()) Grow(ACount);
+    if (!FDirekt && ACount * 2 > FSlots.size()) Grow(ACount);
   }
   void Clear() {
+    FFeld.clear();
+    FDirekt = true;
     FSlots.clear();
     FCount = 0;
     FMask = 0;
   }
 
  private:
+  // Keys up to four times the count, plus this, stay in the array: at most 16 bytes a key
+  // and a fixed 256 KiB, what the hash table takes too.
+  static constexpr std::size_t kDichteReserve = 65536;
+
   // Position 0 marks a free slot; used slots hold the position plus one.
   struct TSlot {
     int Key = 0;
@@ -107,12 +133,25 @@ class TIntIndex {
     FMask = size - 1;
     for (const TSlot& s : old) {
       if (s.Position == 0) continue;
-      std::size_t i = Slot(s.Key);
-      while (FSlots[i].Position != 0) i = (i + 1) & FMask;
-      FSlots[i] = s;
+      Place(s);
     }
   }
+  void Place(const TSlot& s) {
+    std::size_t i = Slot(s.Key);
+    while (FSlots[i].Position != 0) i = (i + 1) & FMask;
+    FSlots[i] = s;
+  }
+  // From the array to the hash table.
+  void Streuen() {
+    FDirekt = false;
+    Grow(FCount + 1);
+    for (std::size_t k = 0; k < FFeld.size(); ++k)
+      if (FFeld[k] != 0) Place(TSlot{static_cast<int>(k), FFeld[k]});
+    std::vector<std::uint32_t>().swap(FFeld);
+  }
 
+  bool FDirekt = true;
+  std::vector<std::uint32_t> FFeld;  // by key: position plus one, 0 for none
   std::vector<TSlot> FSlots;
   std::size_t FCount = 0;
   std::size_t FMask = 0;
