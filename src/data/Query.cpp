@@ -27,6 +27,9 @@ using Qvz::EConvertError;
 using Qvz::EDatabaseError;
 using Qvz::Rest::LowerCase;
 
+const char* const kUnidirektional =
+    "Operation bei einer unidirektionalen Datenmenge nicht zulässig.";
+
 bool IsIdentStart(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' ||
          static_cast<unsigned char>(c) >= 0x80;
@@ -649,7 +652,7 @@ void TQvzADOQuery::TStatementCloser::operator()(sqlite3_stmt* stmt) const {
 void TQvzADOQuery::First() {
   if (FStreamed) {
     if (FRowsRead > 1 || (!FCursor && FRowsRead > 0))
-      throw EDatabaseError("Operation bei einer unidirektionalen Datenmenge nicht zulässig.");
+      throw EDatabaseError(kUnidirektional);
     return;
   }
   FRow = 0;
@@ -769,7 +772,7 @@ void TQvzADOQuery::Edit() {
   if (FState == TDataSetState::dsEdit || FState == TDataSetState::dsInsert) return;
   if (!FActive) throw EDatabaseError("Die Datenmenge ist geschlossen.");
   if (FStreamed)
-    throw EDatabaseError("Operation bei einer unidirektionalen Datenmenge nicht zulässig.");
+    throw EDatabaseError(kUnidirektional);
   if (FRow >= FRows.size()) throw EDatabaseError("Kein Datensatz zum Bearbeiten vorhanden.");
   FOriginalRow = FRows[FRow];
   FState = TDataSetState::dsEdit;
@@ -780,7 +783,7 @@ void TQvzADOQuery::Append() {
     throw EDatabaseError("Die Datenmenge ist bereits im Bearbeitungs- oder Einfügemodus.");
   if (!FActive) throw EDatabaseError("Die Datenmenge ist geschlossen.");
   if (FStreamed)
-    throw EDatabaseError("Operation bei einer unidirektionalen Datenmenge nicht zulässig.");
+    throw EDatabaseError(kUnidirektional);
   FRowBeforeAppend = FRow;
   FOriginalRow = FEmptyRow;
   FRows.push_back(FEmptyRow);

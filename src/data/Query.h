@@ -133,7 +133,6 @@ class TQvzADOQuery {
   // on, for a single pass over a large result: it holds one row, not all of them, and cannot
   // go back, edit or append. On other databases it reads all rows as usual. Set before Open.
   void SetUnidirectional(bool value) { FUnidirectional = value; }
-  bool Unidirectional() const { return FUnidirectional; }
 
   // Runs a statement that returns rows and reads them all (the first, when unidirectional).
   void Open();

@@ -67,11 +67,7 @@ std::string AnsiUpperCase(std::string_view S) {
   // Plain ASCII, by far the most common, upper-cases to the same without the Unicode tables.
   bool ascii = true;
   for (char c : S) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (!ascii) return Poco::UTF8::toUpper(std::string(S));
-  std::string out(S);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return out;
+  return ascii ? TStringHelper(S).Uppercase() : Poco::UTF8::toUpper(std::string(S));
 }
 
 int CompareOrdinal(std::string_view A, std::string_view B) {

@@ -3,7 +3,6 @@
 #include "base/Utf8.h"
 #include "questionnaire/CustomKataloge.h"
 #include "questionnaire/Generics.h"
-#include "questionnaire/KDSStammDaten.h"
 
 namespace Qvz::Models::MeineVorgabeAntworten {
 namespace {
@@ -67,11 +66,8 @@ std::vector<std::string> TMeineVorgabeAntworten::GetAntwortenListeZuWiederholern
 void TMeineVorgabeAntworten::LadeListe() {
   auto& map = FVorgabeAntwortenDictionary;
   map.AddOrSetValue("TSNR", "1");
-  // Q is the listed question itself, so its catalogue is found by its own catalogue ID.
-  const auto* kataloge = Owner() ? &Owner()->Kataloge().Items() : nullptr;
   for (const auto& Q : FFragen.Items()) {
-    const auto& katalog = kataloge ? kataloge->Get(Q.KatalogID()) : Q.Katalog();
-    if (katalog.FuerEinrichtungen() == fFuerEinrichtungen) {
+    if (Q.Katalog().FuerEinrichtungen() == fFuerEinrichtungen) {
       const std::string K = TStringHelper(AnsiUpperCase(Q.ExportBezeichnung())).Trim();
       const std::string& V = Q.AntwortVorgabe();
       if (K.find("**") != std::string::npos) {
