@@ -19,7 +19,7 @@
 #include "base/Settings.h"
 #include "data/Connection.h"
 #include "host/AppServer.h"
-#include "resources/UserStore.h"
+#include "resources/accounts/UserStore.h"
 #include "rest/Json.h"
 #include "rest/Resource.h"
 

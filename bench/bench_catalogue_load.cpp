@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "data/Connection.h"
-#include "questionnaire/KDSStammDaten.h"
+#include "questionnaire/catalogue/KDSStammDaten.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "base/Settings.h"
 #include "host/AppServer.h"
-#include "resources/UserStore.h"
+#include "resources/accounts/UserStore.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "base/ConnectionFile.h"
 #include "base/Exceptions.h"
 #include "base/Settings.h"
-#include "questionnaire/StammdatenSetup.h"
+#include "questionnaire/catalogue/StammdatenSetup.h"
 #include "rest/Json.h"
 
 namespace Qvz::ZarnipAppWebModuleUnit {

@@ -1,7 +1,7 @@
 // The catalogue lists' own text functions and the name order of the catalogues.
 #include <gtest/gtest.h>
 
-#include "questionnaire/Generics.h"
+#include "questionnaire/catalogue/Generics.h"
 
 namespace Qvz::ClassHelper::Generics {
 namespace {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "data/Connection.h"
-#include "questionnaire/KDSStammDaten.h"
+#include "questionnaire/catalogue/KDSStammDaten.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing::Katalog {

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "base/Regional.h"
-#include "questionnaire/KDSStammDaten.h"
+#include "questionnaire/catalogue/KDSStammDaten.h"
 #include "questionnaire/KatalogFixture.h"
 
 namespace Qvz::Testing::Katalog {

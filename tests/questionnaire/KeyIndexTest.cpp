@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "questionnaire/CustomKDSListe.h"
+#include "questionnaire/catalogue/CustomKDSListe.h"
 
 namespace Qvz::Models::CustomKDSListe {
 namespace {

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "base/DateTime.h"
-#include "resources/UserStore.h"
+#include "resources/accounts/UserStore.h"
 #include "rest/Json.h"
 #include "support/TestServer.h"
 

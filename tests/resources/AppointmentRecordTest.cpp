@@ -7,8 +7,8 @@
 #include "base/DateTime.h"
 #include "base/Exceptions.h"
 #include "data/Connection.h"
-#include "resources/DBTermin.h"
-#include "resources/Termin.h"
+#include "resources/appointments/DBTermin.h"
+#include "resources/appointments/Termin.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Exceptions.h"
-#include "resources/UserStore.h"
+#include "resources/accounts/UserStore.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Accounts {

@@ -1,0 +1,20 @@
+#include "questionnaire/catalogue/indexes/FragenDieMeineAntwortBedingen.h"
+
+namespace Qvz::Models::FragenDieMeineAntwortBedingen {
+
+TFragenDieMeineAntwortBedingen::TFragenDieMeineAntwortBedingen(
+    TKDSStammdaten* AOwner,
+    const CustomFragenBedingungen::TCustomFragenBedingungen& AFragenBedingungen,
+    Fragen::TFragen& AFragen)
+    : TSimpleKDSListe(AOwner), fFragenBedingungen(AFragenBedingungen), fFragen(AFragen) {
+  LadeListe();
+}
+
+void TFragenDieMeineAntwortBedingen::LadeListe() {
+  for (const auto& B : fFragenBedingungen.Items()) {
+    fItems.GetOrAdd(B.FrageID()).push_back(&B);
+    DoSendCountInfo();
+  }
+}
+
+}  // namespace Qvz::Models::FragenDieMeineAntwortBedingen

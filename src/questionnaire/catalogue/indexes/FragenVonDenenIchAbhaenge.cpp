@@ -1,0 +1,31 @@
+#include "questionnaire/catalogue/indexes/FragenVonDenenIchAbhaenge.h"
+
+namespace Qvz::Models::FragenVonDenenIchAbhaenge {
+
+TFragenVonDenenIchAbhaenge::TFragenVonDenenIchAbhaenge(
+    TKDSStammdaten* AOwner,
+    const CustomFragenAbhaengigkeiten::TCustomFragenAbhaengigkeiten& AFragenAbhaengigkeiten,
+    CustomFragen::TCustomFragen& AFragen)
+    : TSimpleKDSListe(AOwner), fFragenAbhaengigkeiten(AFragenAbhaengigkeiten), fFragen(AFragen) {
+  LadeListe();
+}
+
+void TFragenVonDenenIchAbhaenge::LadeListe() {
+  for (const auto& R : fFragenAbhaengigkeiten.Items()) {
+    fFragen.Items().Get(R.FrageID()).SetIstAbhaengigeFrage(true);
+    fFragen.Items().Get(R.VorgabeFrageID()).SetHatAbhaengigeFragen(true);
+    std::vector<const TFragenAbhaengigkeit*>& liste = fItems.GetOrAdd(R.FrageID());
+    liste.push_back(&R);
+    // One backward pass of adjacent swaps, always down to the front; equal pairs stay.
+    for (std::size_t i = liste.size() - 1; i >= 1; --i) {
+      const TFragenAbhaengigkeit* E = liste[i];
+      const TFragenAbhaengigkeit* P = liste[i - 1];
+      if (E->TermNummer() < P->TermNummer() ||
+          (E->TermNummer() == P->TermNummer() && E->Reihenfolge() < P->Reihenfolge()))
+        std::swap(liste[i], liste[i - 1]);
+    }
+    DoSendCountInfo();
+  }
+}
+
+}  // namespace Qvz::Models::FragenVonDenenIchAbhaenge

@@ -1,0 +1,34 @@
+#pragma once
+// The visibility rules of each dependent question, by TermNummer, then Reihenfolge.
+#include <string>
+#include <vector>
+
+#include "questionnaire/catalogue/questions/CustomFragen.h"
+#include "questionnaire/catalogue/questions/CustomFragenAbhaengigkeiten.h"
+#include "questionnaire/catalogue/CustomKDSListe.h"
+
+namespace Qvz::Models::FragenVonDenenIchAbhaenge {
+
+class TFragenVonDenenIchAbhaenge final : public CustomKDSListe::TSimpleKDSListe {
+ public:
+  using TFragenAbhaengigkeit = CustomFragenAbhaengigkeiten::TFragenAbhaengigkeit;
+
+  // Marks dependent and master questions; a rule naming a missing question raises EListError.
+  TFragenVonDenenIchAbhaenge(
+      TKDSStammdaten* AOwner,
+      const CustomFragenAbhaengigkeiten::TCustomFragenAbhaengigkeiten& AFragenAbhaengigkeiten,
+      CustomFragen::TCustomFragen& AFragen);
+  // Dependent question ID -> its rules.
+  const CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit>& Items() const {
+    return fItems;
+  }
+
+ private:
+  void LadeListe();
+
+  CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit> fItems;
+  const CustomFragenAbhaengigkeiten::TCustomFragenAbhaengigkeiten& fFragenAbhaengigkeiten;
+  CustomFragen::TCustomFragen& fFragen;
+};
+
+}  // namespace Qvz::Models::FragenVonDenenIchAbhaenge

@@ -1,0 +1,38 @@
+#pragma once
+// The appointments of the app's user: the list of a period and the creation of one.
+#include <string>
+
+#include "base/DateTime.h"
+#include "data/RestRessource.h"
+#include "resources/appointments/DBTermin.h"
+
+namespace Qvz::Models::Termin {
+
+class TTermin : public TRestRessource {
+ public:
+  std::string Get(int AUserID, TDateTime AZeitraumVon, TDateTime AZeitraumBis);
+  std::string Post(const std::string& TerminInfo);
+
+  // True when an active appointment type with this ID exists.
+  bool IstTerminArtVorhanden(int ATerminArtID);
+  // A new random GUID, upper case in braces (38 characters).
+  static std::string GetGUID();
+  // The server's notes, then a header line with the app's change time, then the app's notes.
+  static std::string GetKombinierteDokumentation(const std::string& ABemerkung,
+                                                 const TDBTermin& ADBTermin,
+                                                 TDateTime AGeaendertAm);
+  // Creates the appointment and answers its ID, or 0 when its type is refused.
+  int LegeNeuenTerminAn(const TJson& ATerminInfo);
+
+  static void Register();
+};
+
+// The lines "ID: ", "Betreff: ", "Von: " and "Bis: " with the request's texts.
+void GetTerminInformationen(const TJson& ATerminInfo, std::string& AInfo);
+
+// The form field of a write method as a JSON object; throws for anything else.
+TJson ParseRequestObject(const std::string& AText);
+// The text of a key's JSON value (a string or a number); throws when the key is missing.
+std::string GetJsonText(const TJson& AObject, const std::string& AKey);
+
+}  // namespace Qvz::Models::Termin
