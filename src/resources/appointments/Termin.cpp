@@ -9,10 +9,15 @@
 
 #include "base/Exceptions.h"
 #include "base/Regional.h"
+#include "data/RequestObject.h"
+#include "data/Transaktion.h"
 #include "resources/appointments/DBTerminTeilnehmer.h"
 #include "rest/Resource.h"
 
 namespace Qvz::Models::Termin {
+
+using Data::GetJsonText;
+using Data::ParseRequestObject;
 namespace {
 
 // Line breaks of the app's message texts.
@@ -123,50 +128,7 @@ constexpr TSchalter SchalterSpalten[] = {
     {"KontaktFaceToFace", false},
 };
 
-// Rolls the transaction back unless it was committed, also when an error passes.
-class TTransaktion {
- public:
-  explicit TTransaktion(Data::TADOConnection& AConnection) : FConnection(AConnection) {
-    FConnection.BeginTrans();
-  }
-  ~TTransaktion() {
-    if (FOffen) {
-      try {
-        FConnection.RollbackTrans();
-      } catch (...) {
-        // The session is broken; it must not go back into the pool.
-        FConnection.MarkBroken();
-      }
-    }
-  }
-  void Commit() {
-    FConnection.CommitTrans();
-    FOffen = false;
-  }
-
- private:
-  Data::TADOConnection& FConnection;
-  bool FOffen = true;
-};
-
 }  // namespace
-
-TJson ParseRequestObject(const std::string& AText) {
-  TJson object = Json::Parse(AText);
-  if (!object.is_object()) throw Exception("Ungültiges JSON-Objekt");
-  return object;
-}
-
-std::string GetJsonText(const TJson& AObject, const std::string& AKey) {
-  const auto it = AObject.find(AKey);
-  if (it == AObject.end()) throw Exception("Der Wert \"" + AKey + "\" fehlt im JSON-Objekt.");
-  if (it->is_string()) return it->get<std::string>();
-  if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
-  if (it->is_number()) return FloatToStr(it->get<double>());
-  if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
-  if (it->is_null()) return "";
-  throw Exception("Der Wert \"" + AKey + "\" ist kein Text.");
-}
 
 void GetTerminInformationen(const TJson& ATerminInfo, std::string& AInfo) {
   AInfo = "ID: " + GetJsonText(ATerminInfo, "ID") + LfCr +
@@ -384,7 +346,7 @@ int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
 
   // One transaction: an appointment without its number or keys would be created again by
   // the app, which never learnt its ID.
-  TTransaktion transaktion(*FQuery->Connection());
+  Data::TTransaktion transaktion(*FQuery->Connection());
   const int neueID = static_cast<int>(FQuery->ExecInsert());
 
   FQuery->SetSQL("Update Termine Set TerminKennung = :ID1 Where ID = :ID2 ");

@@ -30,9 +30,4 @@ class TTermin : public TRestRessource {
 // The lines "ID: ", "Betreff: ", "Von: " and "Bis: " with the request's texts.
 void GetTerminInformationen(const TJson& ATerminInfo, std::string& AInfo);
 
-// The form field of a write method as a JSON object; throws for anything else.
-TJson ParseRequestObject(const std::string& AText);
-// The text of a key's JSON value (a string or a number); throws when the key is missing.
-std::string GetJsonText(const TJson& AObject, const std::string& AKey);
-
 }  // namespace Qvz::Models::Termin
