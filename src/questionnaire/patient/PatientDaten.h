@@ -12,6 +12,8 @@ namespace Qvz::Moduls::Fragen {
 class TPatientDaten : public TCustomPatientDaten {
  public:
   using TCustomPatientDaten::TCustomPatientDaten;
+  // Always made with the connection its master query runs on.
+  TPatientDaten() = delete;
 
  protected:
   void SelectPatient(int APatientID, const std::string& APatNr) override;
