@@ -270,3 +270,44 @@ INSERT INTO faDatenbankFelder (ID, Tabelle, Bereich, UnterBereich, FeldName, Fel
 
 INSERT INTO KatamneseDatenbankFelder (ID, Tabelle, Bereich, UnterBereich, FeldName, FeldAlias, Bezeichnung, IstMSSQL, Datentyp, NachschlageTyp, BezeichnungsFeld, NachschlageFilter, WerteFeld, NachschlageText) VALUES
   (1, 'MSPPP', 'Katamnese', 'Stammdaten', 'KatamneseVerweigert', 'Katamnese verweigert', 'Katamnese verweigert', 1, 5, '', '', '', '', '');
+
+-- ============================================================================
+-- Patient master data: three stays whose master rows answer the questionnaire's database
+-- questions. Patient 1 is in treatment, patient 2 was discharged after a stay across the
+-- turn of the year (the evaluation year is the previous one), patient 3 has no birth date
+-- and a postcode the place directory does not hold.
+
+INSERT INTO Leistungstraeger (Nummer, Suchname) VALUES
+  (1, 'DRV Bund'),
+  (2, 'DRV Braunschweig-Hannover'),
+  (3, 'AOK Niedersachsen');
+
+INSERT INTO MSPPP (ID, AktenZ1, SachB, VSNR, LTR1, GEBOREN, AUFNAHME, ENTLASSUNG,
+  EntlassungMitUhrzeit, Datei, AloSeit, ArbeitGeb, ArbeitOrt, GESCHLECHT, PLZ, ORT, STRASSE) VALUES
+  (1, 'A-2024-017', 'Weber', '12 120478 K 003', 1, '1978-04-12', date('now', '-60 days'), NULL,
+   NULL, 'aktuell', '2023-05-02', '', '', 'M', '49074', 'Osnabrück', 'Domhof 4'),
+  (2, 'A-2023-112', 'Weber', '53 030991 M 518', 2, '1991-09-03',
+   date('now', 'start of year', '-4 months'), date('now', 'start of year', '+20 days'),
+   datetime(date('now', 'start of year', '+20 days'), '+660 minutes'), 'ehe', NULL,
+   'Stadtwerke Hannover', 'Hannover', 'W', '30161', 'Hannover', 'Lister Meile 27'),
+  (3, 'A-2024-031', 'Brandt', '', 3, NULL, date('now', '-10 days'), NULL, NULL, 'aktuell', NULL,
+   '', '', 'D', '30900', 'Wedemark', 'Am Kampe 2');
+
+INSERT INTO Entlassungsberichte (PatID, A13, A16) VALUES
+  (2, '1', 'F10.2');
+
+INSERT INTO OrtsverzeichnisRorarizo (plz, ort, strasse, code) VALUES
+  ('49074', 'Osnabrück', 'Domhof', 3),
+  ('29221', 'Celle', 'Stechbahn', 7),
+  ('30159', 'Hannover', 'Georgstraße', 1),
+  ('30159', 'Hannover', 'Am Markt', 5),
+  ('30161', 'Hannover', 'Lister Meile', 2),
+  ('30161', 'Hannover', 'Podbielskistraße', 4);
+
+-- Individual and group sessions and video consultations count as contacts; patient 1
+-- attended the two sessions of the last days.
+UPDATE m0TerminArten SET T0Flag = CASE WHEN ID IN (1, 2, 6) THEN 1 ELSE 0 END;
+
+INSERT INTO TerminTeilnehmer (TerminID, TeilnehmerID, TeilnehmerArt, TeilnehmerstatusID,
+  Abgerechnet, Gezaehlt, Bemerkung, Bora) VALUES
+  (1, 1, 1, 1, 0, 0, '', 0), (3, 1, 1, 1, 0, 0, '', 0);

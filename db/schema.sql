@@ -398,3 +398,60 @@ CREATE TABLE IF NOT EXISTS KatamneseDatenbankFelder (
   WerteFeld VARCHAR(100) COLLATE NOCASE,
   NachschlageText VARCHAR(1000) COLLATE NOCASE
 );
+
+-- ============================================================================
+-- Patient master data as the questionnaire's database answers read it: the stay's master
+-- row, its cost bearer and discharge report, the place directory of the catchment areas,
+-- and the patients' stored questionnaire answers.
+
+CREATE TABLE IF NOT EXISTS MSPPP (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  AktenZ1 VARCHAR(50) COLLATE NOCASE,
+  SachB VARCHAR(50) COLLATE NOCASE,
+  VSNR VARCHAR(50) COLLATE NOCASE,
+  LTR1 INTEGER,
+  GEBOREN DATETIME,
+  AUFNAHME DATETIME,
+  ENTLASSUNG DATETIME,
+  EntlassungMitUhrzeit DATETIME,
+  Datei VARCHAR(10) COLLATE NOCASE,
+  AloSeit DATETIME,
+  ArbeitGeb VARCHAR(100) COLLATE NOCASE,
+  ArbeitOrt VARCHAR(100) COLLATE NOCASE,
+  GESCHLECHT VARCHAR(5) COLLATE NOCASE,
+  PLZ VARCHAR(10) COLLATE NOCASE,
+  ORT VARCHAR(100) COLLATE NOCASE,
+  STRASSE VARCHAR(100) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS Leistungstraeger (
+  Nummer INTEGER PRIMARY KEY,
+  Suchname VARCHAR(100) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS Entlassungsberichte (
+  PatID INTEGER NOT NULL,
+  A13 VARCHAR(50) COLLATE NOCASE,
+  A16 VARCHAR(255) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_Entlassungsberichte_PatID ON Entlassungsberichte (PatID);
+
+CREATE TABLE IF NOT EXISTS OrtsverzeichnisRorarizo (
+  plz VARCHAR(10) COLLATE NOCASE,
+  ort VARCHAR(100) COLLATE NOCASE,
+  strasse VARCHAR(100) COLLATE NOCASE,
+  code INTEGER
+);
+CREATE INDEX IF NOT EXISTS IX_OrtsverzeichnisRorarizo_ort ON OrtsverzeichnisRorarizo (ort);
+CREATE INDEX IF NOT EXISTS IX_OrtsverzeichnisRorarizo_plz ON OrtsverzeichnisRorarizo (plz);
+
+CREATE TABLE IF NOT EXISTS KatalogPatientenAntworten (
+  PatientID INTEGER NOT NULL,
+  FrageID INTEGER NOT NULL,
+  Variante INTEGER NOT NULL,
+  Antwort VARCHAR(2000) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_KatalogPatientenAntworten_PatientID ON KatalogPatientenAntworten (PatientID);
+
+-- The contact count takes appointment types flagged for the core data set.
+ALTER TABLE m0TerminArten ADD COLUMN T0Flag BIT;

@@ -35,6 +35,12 @@ class EDatabaseError : public Exception {
   explicit EDatabaseError(const std::string& message) : Exception(message, "EDatabaseError") {}
 };
 
+// A rule of the server's own refuses the request (a record that does not exist, ...).
+class EQvzError : public Exception {
+ public:
+  explicit EQvzError(const std::string& message) : Exception(message, "EQvzError") {}
+};
+
 // A file cannot be opened, read or written.
 class EFileError : public Exception {
  public:

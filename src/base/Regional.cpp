@@ -1,5 +1,6 @@
 #include "base/Regional.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -285,6 +286,132 @@ std::string DateTimeToStr(TDateTime value) {
     out.push_back(' ');
     out += TimePart(p);
   }
+  return out;
+}
+
+namespace {
+
+const char* const ShortDayNames[] = {"So", "Mo", "Di", "Mi", "Do", "Fr", "Sa"};
+const char* const LongDayNames[] = {"Sonntag",    "Montag",  "Dienstag", "Mittwoch",
+                                    "Donnerstag", "Freitag", "Samstag"};
+const char* const ShortMonthNames[] = {"Jan", "Feb", "Mrz", "Apr", "Mai", "Jun",
+                                       "Jul", "Aug", "Sep", "Okt", "Nov", "Dez"};
+const char* const LongMonthNames[] = {"Januar",    "Februar", "März",     "April",
+                                      "Mai",       "Juni",    "Juli",     "August",
+                                      "September", "Oktober", "November", "Dezember"};
+const char* const ShortTimeFormat = "hh:nn";
+const char* const LongTimeFormat = "hh:nn:ss";
+const char* const LongDateFormat = "dddd, d. mmmm yyyy";
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+void AppendNumber(std::string& out, int v, int width) {
+  const std::string digits = std::to_string(v);
+  if (static_cast<int>(digits.size()) < width) out.append(width - digits.size(), '0');
+  out += digits;
+}
+
+// Formats with the parts decoded once; the nested formats (c, t, tt, dddddd) recurse here.
+void FormatParts(std::string& out, std::string_view f, const TDateParts& p, int weekDay) {
+  bool afterHour = false;
+  size_t i = 0;
+  while (i < f.size()) {
+    const char c = Lower(f[i]);
+    size_t n = 1;
+    while (i + n < f.size() && Lower(f[i + n]) == c) ++n;
+    bool hour = false;
+    switch (c) {
+      case '\'':
+      case '"': {
+        const size_t end = f.find(f[i], i + 1);
+        const size_t stop = end == std::string_view::npos ? f.size() : end;
+        out.append(f.substr(i + 1, stop - i - 1));
+        i = stop == f.size() ? stop : stop + 1;
+        continue;
+      }
+      case 'd':
+        if (n >= 6) {
+          n = 6;
+          FormatParts(out, LongDateFormat, p, weekDay);
+        } else if (n == 5) {
+          out += DatePart(p);
+        } else if (n == 4) {
+          out += LongDayNames[weekDay - 1];
+        } else if (n == 3) {
+          out += ShortDayNames[weekDay - 1];
+        } else {
+          AppendNumber(out, p.Day, static_cast<int>(n));
+        }
+        break;
+      case 'm':
+        if (afterHour) {
+          n = std::min<size_t>(n, 2);
+          AppendNumber(out, p.Minute, static_cast<int>(n));
+        } else if (n >= 4) {
+          n = 4;
+          out += LongMonthNames[p.Month - 1];
+        } else if (n == 3) {
+          out += ShortMonthNames[p.Month - 1];
+        } else {
+          AppendNumber(out, p.Month, static_cast<int>(n));
+        }
+        break;
+      case 'y':
+        if (n <= 2)
+          AppendNumber(out, p.Year % 100, 2);
+        else
+          AppendNumber(out, p.Year, 4);
+        break;
+      case 'h':
+        n = std::min<size_t>(n, 2);
+        AppendNumber(out, p.Hour, static_cast<int>(n));
+        hour = true;
+        break;
+      case 'n':
+        n = std::min<size_t>(n, 2);
+        AppendNumber(out, p.Minute, static_cast<int>(n));
+        break;
+      case 's':
+        n = std::min<size_t>(n, 2);
+        AppendNumber(out, p.Second, static_cast<int>(n));
+        break;
+      case 'z':
+        n = n >= 3 ? 3 : 1;
+        AppendNumber(out, p.Millisecond, static_cast<int>(n));
+        break;
+      case 't':
+        n = std::min<size_t>(n, 2);
+        FormatParts(out, n == 2 ? LongTimeFormat : ShortTimeFormat, p, weekDay);
+        break;
+      case 'c':
+        n = 1;
+        out += DatePart(p);
+        if (p.Hour != 0 || p.Minute != 0 || p.Second != 0 || p.Millisecond != 0) {
+          out.push_back(' ');
+          FormatParts(out, LongTimeFormat, p, weekDay);
+        }
+        break;
+      case '/':
+        n = 1;
+        out.push_back('.');
+        break;
+      default:
+        // Other characters, the bytes of UTF-8 sequences included, stand for themselves.
+        out.append(f.substr(i, n));
+        i += n;
+        continue;
+    }
+    afterHour = hour;
+    i += n;
+  }
+}
+
+}  // namespace
+
+std::string FormatDateTime(std::string_view format, TDateTime value) {
+  const TDateParts p = DecodeChecked(value);
+  std::string out;
+  FormatParts(out, format, p, DayOfWeek(value));
   return out;
 }
 

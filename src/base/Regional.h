@@ -33,6 +33,13 @@ std::int32_t StrToInt(std::string_view text);
 std::string DateToStr(TDateTime value);
 std::string TimeToStr(TDateTime value);
 std::string DateTimeToStr(TDateTime value);
+// A date-time after a pattern of the desktop program's date formatting, case-insensitive:
+// d dd ddd dddd (day, German day names), ddddd dddddd (short and long date), m mm mmm mmmm
+// (month, German month names; minutes right after an hour), yy yyyy, h hh, n nn, s ss,
+// z zzz, t tt (short and long time), c (date and time, time left out at midnight), "/" the
+// date separator ".", ":" the time separator, text in '' or "" as it stands; any other
+// character is copied. Throws EConvertError for a day number outside the years 1 to 9999.
+std::string FormatDateTime(std::string_view format, TDateTime value);
 
 // "d.m.y" or "d.m" (the current year); one- and two-digit years fall into the 50 years
 // around the current one. Blanks around the parts are allowed.

@@ -100,6 +100,41 @@ TEST(Regional, DateTimeToStr) {
   EXPECT_THROW(DateToStr(TDateTime(1e12)), EConvertError);
 }
 
+TEST(Regional, FormatDateTime) {
+  // Friday 1 March 2024, 07:05:09.042.
+  const TDateTime t(EncodeDate(2024, 3, 1).Value + EncodeTime(7, 5, 9, 42).Value);
+  const TDateTime midnight = EncodeDate(2024, 3, 1);
+  struct Case {
+    const char* format;
+    TDateTime value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"dd.mm.yyyy", t, "01.03.2024"},
+      {"d.m.yy", t, "1.3.24"},
+      {"DD/MM/YYYY", t, "01.03.2024"},
+      {"mm.yyyy", t, "03.2024"},
+      {"yyyy", t, "2024"},
+      {"ddd, dd. mmm", t, "Fr, 01. Mrz"},
+      {"dddd, d. mmmm yyyy", t, "Freitag, 1. März 2024"},
+      {"dddddd", t, "Freitag, 1. März 2024"},
+      {"ddddd", t, "01.03.2024"},
+      {"hh:mm:ss", t, "07:05:09"},
+      {"h:n:s.zzz", t, "7:5:9.042"},
+      {"t", t, "07:05"},
+      {"tt", t, "07:05:09"},
+      {"c", t, "01.03.2024 07:05:09"},
+      {"c", midnight, "01.03.2024"},
+      {"'Stand' mm/yy", t, "Stand 03.24"},
+      {"\"dd\" dd", t, "dd 01"},
+      {"'offen", t, "offen"},
+      {"", t, ""},
+      {"dd.mm.yyyy", TDateTime(0), "30.12.1899"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, c.value), c.text) << c.format;
+  EXPECT_THROW(FormatDateTime("dd.mm.yyyy", TDateTime(1e12)), EConvertError);
+}
+
 TEST(Regional, StrToDateAndTime) {
   const int year = DecodeDateTime(Today()).Year;
   const struct {

@@ -171,6 +171,9 @@ class TKDSStammdaten {
     return Liste(FMeineVorgabeAntwortenFuerEinrichtungen);
   }
 
+  // The display text of a discharge-form code ("1 - regulär"), empty for an unknown code.
+  static std::string GetAntwortFuerEntlassungsForm(const std::string& AWert);
+
  private:
   template <class T>
   static const T& Liste(const std::unique_ptr<T>& AListe) {
@@ -181,7 +184,6 @@ class TKDSStammdaten {
   std::string GetIndividuelleBezeichnung(int AFrageID, const std::string& AWert) const;
   std::string GetAntwortFuerGeschlecht(const std::string& AWert, const std::string& AVorgabeWert,
                                        const TFrage& AFrage) const;
-  static std::string GetAntwortFuerEntlassungsForm(const std::string& AWert);
   static std::string GetAntwortFuerBundesland(const std::string& AWert);
   static std::string GetAntwortFuerArbeitsunfaehigkeitszeiten(const std::string& AWert);
   static std::string GetAntwortFuerArbeitsfaehigkeit(const std::string& AWert);
