@@ -311,3 +311,50 @@ UPDATE m0TerminArten SET T0Flag = CASE WHEN ID IN (1, 2, 6) THEN 1 ELSE 0 END;
 INSERT INTO TerminTeilnehmer (TerminID, TeilnehmerID, TeilnehmerArt, TeilnehmerstatusID,
   Abgerechnet, Gezaehlt, Bemerkung, Bora) VALUES
   (1, 1, 1, 1, 0, 0, '', 0), (3, 1, 1, 1, 0, 0, '', 0);
+
+-- ============================================================================
+-- Devices, uploads and key figures: the administrator's paired tablet, rows for the app's
+-- uploads, and key figures of the Fachklinik Am See (client 1, 30 beds in the demo settings)
+-- from January of the previous year up to today.
+INSERT INTO AppGeraete (BenutzerID, DeviceToken, DeviceTyp, GekoppeltAm, LetzteSynchronisierung, Bezeichnung, Modus) VALUES
+  (1, 'demo-device-token-1', 'iPad', datetime('now', 'localtime', '-30 days'), datetime('now', 'localtime', '-1 hours'), 'Benutzer Endgerät', 1);
+
+INSERT INTO teDokuArtenAnTerminTeilnehmern (ID, Bild) VALUES (1, NULL);
+INSERT INTO AppUnterschriften (ID) VALUES (1);
+INSERT INTO AppBilder (ID) VALUES (1);
+INSERT INTO AppBerichte (ID, EingabeText) VALUES (1, '');
+INSERT INTO AppFreigaben (ID, Freigegeben) VALUES (1, 0);
+
+INSERT INTO cpKennzahlen (ID, Bezeichnung, MaximalWert, MinimalWert, Zeitraum, Typ, ErstelltVonID, ErstelltAm, GeaendertVonID, GeaendertAm, Farbe, Aktiv, MandantID) VALUES
+  (1, 'Belegung in %', 100, 85, 12, 1, 1, '2024-01-10 09:00:00', NULL, NULL, 32768, 1, 1),
+  (2, 'Aufnahmen', 40, 25, 12, 2, 1, '2024-01-10 09:00:00', NULL, NULL, 16711680, 1, 1),
+  (3, 'Reguläre Entlassungen in %', 100, 70, 12, 3, 1, '2024-01-10 09:00:00', NULL, NULL, 255, 1, 1),
+  (4, 'Rückfälle', 5, 0, 12, 4, 1, '2024-01-10 09:00:00', NULL, NULL, 8421504, 1, 1),
+  (5, 'Gruppenangebote', 60, 40, 12, 5, 1, '2024-01-10 09:00:00', 1, '2024-06-01 14:00:00', 65535, 1, 1),
+  (6, 'Alte Belegung', 100, 80, 12, 1, 1, '2023-01-10 09:00:00', NULL, NULL, 0, 0, 1);
+
+-- Occupancy: one row per day with the occupied beds.
+WITH RECURSIVE Tage(Tag) AS (
+  SELECT date('now', 'localtime', 'start of year', '-1 years')
+  UNION ALL SELECT date(Tag, '+1 day') FROM Tage WHERE Tag < date('now', 'localtime'))
+INSERT INTO cpKennzahlenDaten (KennzahlenID, MandantID, Datum, Ergebnis, BerechnetAm)
+SELECT 1, 1, Tag || ' 00:00:00', 22 + (CAST(strftime('%j', Tag) AS INTEGER) * 7) % 9, min(datetime(Tag, '+1 day', '+6 hours'), datetime('now', 'localtime'))
+FROM Tage;
+
+-- The other kinds: one result per month.
+WITH RECURSIVE Monate(Monat) AS (
+  SELECT date('now', 'localtime', 'start of year', '-1 years')
+  UNION ALL SELECT date(Monat, '+1 month') FROM Monate WHERE Monat < date('now', 'localtime', 'start of month')),
+Arten(Typ, Basis, Spanne) AS (VALUES (2, 28, 9), (3, 6, 4), (4, 1, 3), (5, 45, 12))
+INSERT INTO cpKennzahlenDaten (KennzahlenID, MandantID, Datum, Ergebnis, BerechnetAm)
+SELECT Typ, 1, Monat || ' 00:00:00', Basis + (CAST(strftime('%m', Monat) AS INTEGER) * 5 + Typ) % Spanne, min(datetime(Monat, '+1 month', '+6 hours'), datetime('now', 'localtime'))
+FROM Monate, Arten;
+
+-- Discharges of the clinic, ten a month, to which the regular ones are related.
+WITH RECURSIVE Monate(Monat, Nr) AS (
+  SELECT date('now', 'localtime', 'start of year', '-1 years'), 0
+  UNION ALL SELECT CASE WHEN Nr = 9 THEN date(Monat, '+1 month') ELSE Monat END, (Nr + 1) % 10
+  FROM Monate WHERE Monat < date('now', 'localtime', 'start of month') OR Nr < 9)
+INSERT INTO MSPPP (datei, ENTLASSUNG, MNr)
+SELECT 'ehe', date(Monat, '+' || (Nr * 3) || ' days') || ' 00:00:00', 1 FROM Monate
+WHERE date(Monat, '+' || (Nr * 3) || ' days') <= date('now', 'localtime');

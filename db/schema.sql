@@ -421,7 +421,8 @@ CREATE TABLE IF NOT EXISTS MSPPP (
   GESCHLECHT VARCHAR(5) COLLATE NOCASE,
   PLZ VARCHAR(10) COLLATE NOCASE,
   ORT VARCHAR(100) COLLATE NOCASE,
-  STRASSE VARCHAR(100) COLLATE NOCASE
+  STRASSE VARCHAR(100) COLLATE NOCASE,
+  MNr INTEGER
 );
 
 CREATE TABLE IF NOT EXISTS Leistungstraeger (
@@ -455,3 +456,81 @@ CREATE INDEX IF NOT EXISTS IX_KatalogPatientenAntworten_PatientID ON KatalogPati
 
 -- The contact count takes appointment types flagged for the core data set.
 ALTER TABLE m0TerminArten ADD COLUMN T0Flag BIT;
+
+-- ============================================================================
+-- Devices, uploads and key figures: paired devices, the rows the app's uploads fill, and
+-- the key-figure definitions with their monthly values.
+CREATE TABLE IF NOT EXISTS AppGeraete (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  BenutzerID INTEGER,
+  DeviceToken VARCHAR(1000) COLLATE NOCASE,
+  DeviceTyp VARCHAR(100) COLLATE NOCASE,
+  GekoppeltAm DATETIME,
+  LetzteSynchronisierung DATETIME,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  Modus INTEGER
+);
+
+-- Documentation entries of participants; only the picture column is read and written here.
+-- Picture columns are unbounded on SQL Server; the declared size tells ODBC drivers so.
+CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminTeilnehmern (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bild BLOB(2147483647)
+);
+
+CREATE TABLE IF NOT EXISTS AppUnterschriften (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  ErstelltVon INTEGER,
+  ErstelltAm DATETIME,
+  Bild BLOB(2147483647)
+);
+
+CREATE TABLE IF NOT EXISTS AppBilder (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bild BLOB(2147483647)
+);
+
+CREATE TABLE IF NOT EXISTS AppBerichte (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  EingabeText TEXT COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS AppFreigaben (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Freigegeben BIT
+);
+
+CREATE TABLE IF NOT EXISTS cpKennzahlen (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  MaximalWert FLOAT,
+  MinimalWert FLOAT,
+  Zeitraum INTEGER,
+  Typ INTEGER,
+  ErstelltVonID INTEGER,
+  ErstelltAm DATETIME,
+  GeaendertVonID INTEGER,
+  GeaendertAm DATETIME,
+  Farbe INTEGER,
+  Aktiv BIT,
+  MandantID INTEGER
+);
+
+-- One result per key figure, client and day (occupancy) or month (the other kinds).
+CREATE TABLE IF NOT EXISTS cpKennzahlenDaten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  KennzahlenID INTEGER,
+  MandantID INTEGER,
+  Datum DATETIME,
+  Ergebnis FLOAT,
+  BerechnetAm DATETIME
+);
+
+-- The results summed per month.
+CREATE VIEW IF NOT EXISTS cpKennzahlenDatenView AS
+SELECT KennzahlenID, MandantID,
+  CAST(strftime('%Y', Datum) AS INTEGER) AS Jahr,
+  CAST(strftime('%m', Datum) AS INTEGER) AS Monat,
+  SUM(Ergebnis) AS Ergebnis, MIN(Datum) AS Datum, MAX(BerechnetAm) AS BerechnetAm
+FROM cpKennzahlenDaten
+GROUP BY 1, 2, 3, 4;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "base/Exceptions.h"
+#include "base/Text.h"
 
 namespace Qvz {
 namespace {
@@ -273,6 +274,13 @@ std::optional<std::int32_t> TryStrToInt(std::string_view s) {
 std::int32_t StrToInt(std::string_view text) {
   if (auto v = TryStrToInt(text)) return *v;
   throw EConvertError(Quoted(text, "ist kein gültiger Integerwert"));
+}
+
+bool StrToBool(std::string_view text) {
+  if (SameText(text, "True")) return true;
+  if (SameText(text, "False")) return false;
+  if (auto v = TryStrToFloat(text)) return *v != 0;
+  throw EConvertError(Quoted(text, "ist kein gültiger Boolescher Wert"));
 }
 
 std::string DateToStr(TDateTime value) { return DatePart(DecodeChecked(value)); }

@@ -27,6 +27,10 @@ std::optional<std::int32_t> TryStrToInt(std::string_view text);
 // Throws EConvertError "'<text>' ist kein gültiger Integerwert".
 std::int32_t StrToInt(std::string_view text);
 
+// "True" or "False" in any letter case, or a number (0 false, any other true). Throws
+// EConvertError "'<text>' ist kein gültiger Boolescher Wert".
+bool StrToBool(std::string_view text);
+
 // "dd.mm.yyyy", "hh:mm:ss", and both joined by a blank; a value whose time of day is exactly
 // midnight is written as the date alone. A day number outside the years 1 to 9999 throws
 // EConvertError.

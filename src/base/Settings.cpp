@@ -88,6 +88,14 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
   Poco::Util::AbstractConfiguration::Keys keys;
   c->keys("ImportQuellen", keys);
   for (const auto& k : keys) s.ImportQuellen[k] = Poco::trim(c->getString("ImportQuellen." + k));
+  keys.clear();
+  c->keys("Bettenzahl", keys);
+  for (const auto& k : keys) {
+    int mandant = 0;
+    if (!Poco::NumberParser::tryParse(Poco::trim(k), mandant))
+      throw Exception("Ungültige Mandanten-ID in Bettenzahl: " + k);
+    s.Bettenzahl[mandant] = ReadInt(*c, "Bettenzahl." + k, 0, 0, 1000000);
+  }
   return s;
 }
 

@@ -32,6 +32,8 @@ struct TServerSettings {
   std::string UsersFile = "ZarnipAppServerUsers.txt";
   // [ImportQuellen]: import source code -> text.
   std::map<std::string, std::string> ImportQuellen;
+  // [Bettenzahl]: client ID -> number of beds, for the occupancy key figure.
+  std::map<int, int> Bettenzahl;
 
   // Reads the file; a missing file gives the defaults. Throws Qvz::Exception for a value
   // that does not convert.

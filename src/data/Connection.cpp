@@ -161,9 +161,36 @@ Poco::Data::Session& TADOConnection::Session() {
   return *FSession;
 }
 
-void TADOConnection::BeginTrans() { Session().begin(); }
-void TADOConnection::CommitTrans() { Session().commit(); }
-void TADOConnection::RollbackTrans() { Session().rollback(); }
+// An ODBC session runs in auto-commit mode, in which it refuses a transaction; it is
+// switched off for the transaction only, so that the pooled session goes back as it came.
+void TADOConnection::BeginTrans() {
+  auto& session = Session();
+  if (session.connector() == "ODBC") session.setFeature("autoCommit", false);
+  session.begin();
+}
+void TADOConnection::CommitTrans() {
+  auto& session = Session();
+  session.commit();
+  if (session.connector() == "ODBC") session.setFeature("autoCommit", true);
+}
+void TADOConnection::RollbackTrans() {
+  auto& session = Session();
+  session.rollback();
+  if (session.connector() == "ODBC") session.setFeature("autoCommit", true);
+}
+
+std::size_t TADOConnection::SetMaxFieldSize(std::size_t bytes) {
+  auto& session = Session();
+  if (session.connector() != "ODBC") return bytes;
+  try {
+    const auto before = Poco::AnyCast<std::size_t>(session.getProperty("maxFieldSize"));
+    session.setProperty("maxFieldSize", Poco::Any(bytes));
+    return before;
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
+}
+
 bool TADOConnection::InTransaction() { return FSession && FSession->isTransaction(); }
 
 std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) {

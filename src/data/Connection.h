@@ -77,6 +77,9 @@ class TADOConnection {
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction();
+  // An ODBC session reads a text or binary value of at most this many bytes (1 KB unless
+  // set); the embedded database has no such limit. Returns the size that held before.
+  std::size_t SetMaxFieldSize(std::size_t bytes);
   // The session threw a connection error; it is not put back into the pool.
   void MarkBroken() { FBroken = true; }
   bool Broken() const { return FBroken; }

@@ -5,6 +5,9 @@ namespace Qvz::Resources {
 void RegisterResources() {
   RegisterAccountResources();
   RegisterAppointmentResources();
+  RegisterDeviceResources();
+  RegisterUploadResources();
+  RegisterKeyFigureResources();
 }
 
 }  // namespace Qvz::Resources

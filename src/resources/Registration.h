@@ -8,5 +8,8 @@ void RegisterResources();
 // One per area, each beside its resources.
 void RegisterAccountResources();
 void RegisterAppointmentResources();
+void RegisterDeviceResources();
+void RegisterUploadResources();
+void RegisterKeyFigureResources();
 
 }  // namespace Qvz::Resources

@@ -86,6 +86,23 @@ TEST(Regional, StrToInt) {
   EXPECT_EQ(IntToStr(-9223372036854775807LL - 1), "-9223372036854775808");
 }
 
+TEST(Regional, StrToBool) {
+  const struct {
+    const char* Text;
+    bool Value;
+  } cases[] = {{"True", true}, {"FALSE", false}, {"true", true}, {"false", false}, {"0", false},
+               {"1", true},    {"-1", true},     {"2", true},    {"0,0", false}};
+  for (const auto& c : cases) EXPECT_EQ(StrToBool(c.Text), c.Value) << c.Text;
+  for (const char* bad : {"", "ja", "Truex", "1.5"}) {
+    try {
+      StrToBool(bad);
+      ADD_FAILURE() << bad;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message(), "'" + std::string(bad) + "' ist kein gültiger Boolescher Wert");
+    }
+  }
+}
+
 TEST(Regional, DateTimeToStr) {
   const TDateTime jan31 = EncodeDate(2024, 1, 31);
   EXPECT_EQ(DateToStr(jan31), "31.01.2024");
