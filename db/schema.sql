@@ -398,3 +398,56 @@ CREATE TABLE IF NOT EXISTS KatamneseDatenbankFelder (
   WerteFeld VARCHAR(100) COLLATE NOCASE,
   NachschlageText VARCHAR(1000) COLLATE NOCASE
 );
+
+-- ============================================================================
+-- Appointment writes: formulas of appointment types and their KTL time codes, the client
+-- table and its groups for the participant pickers, documentation kinds and entries.
+
+ALTER TABLE m0TerminArten ADD COLUMN Formel VARCHAR(2000) COLLATE NOCASE;
+
+CREATE TABLE IF NOT EXISTS M0KTLsAnTerminarten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  TerminartID INTEGER NOT NULL,
+  ZeitCode VARCHAR(5) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_M0KTLsAnTerminarten_TerminartID ON M0KTLsAnTerminarten (TerminartID);
+
+CREATE TABLE IF NOT EXISTS MSPPP (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  PatNr VARCHAR(50) COLLATE NOCASE,
+  Name VARCHAR(100) COLLATE NOCASE,
+  Vorname VARCHAR(100) COLLATE NOCASE,
+  Aufnahme DATETIME,
+  MNR INTEGER,
+  Datei VARCHAR(20) COLLATE NOCASE,
+  Gruppe INTEGER,
+  Protart VARCHAR(5) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS dsGruppen (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Wert VARCHAR(100) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS teDokuArten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  Typ INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminarten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  DokuArtID INTEGER NOT NULL,
+  TerminArtID INTEGER NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminTeilnehmern (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  DokuArtID INTEGER NOT NULL,
+  TerminTeilnehmerID INTEGER NOT NULL,
+  Bemerkung TEXT COLLATE NOCASE,
+  Bild BLOB,
+  ErstelltVon INTEGER,
+  ErstelltAm DATETIME
+);
+CREATE INDEX IF NOT EXISTS IX_teDokuArtenAnTerminTeilnehmern_TerminTeilnehmerID ON teDokuArtenAnTerminTeilnehmern (TerminTeilnehmerID);
