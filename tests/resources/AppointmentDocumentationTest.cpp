@@ -164,5 +164,30 @@ TEST(TerminArtDokuArten, KindsOfEachAppointmentType) {
   ])"));
 }
 
+TEST(TerminTeilnehmerDokuArten, TheDemoGroupOfATherapistIsDocumented) {
+  TTestServer server(ReadFile(std::filesystem::path(SourceDir()) / "db" / "demo.sql"));
+  const std::string period = "/103/2000-01-01T00:00:00/2100-01-01T00:00:00";
+  const auto entries = nlohmann::json::parse(server.Get(Path + period, AdminAuth()).Body);
+  ASSERT_EQ(entries.size(), 3u);
+  for (const auto& e : entries) EXPECT_EQ(e.at("ErstelltVon"), "103");
+  const auto participants = nlohmann::json::parse(
+      server.Get("/rest/default/TeilnehmerAnTermin" + period, AdminAuth()).Body);
+  EXPECT_NE(std::find_if(participants.begin(), participants.end(),
+                         [](const auto& p) { return p.at("Name") == "Keller"; }),
+            participants.end());
+  // The group's formula counts the clients who attended.
+  const nlohmann::json info = {{"ID", 3},
+                               {"GeaendertAm", "01.01.2030 12:00:00"},
+                               {"Bemerkung", "Thema: Umgang mit Craving"},
+                               {"DatVon", "01.01.2030 10:00"},
+                               {"DatBis", "01.01.2030 11:30"},
+                               {"Betreff", "Gruppe Rückfallprävention"},
+                               {"Ort", "Gruppenraum"},
+                               {"GeaendertVon", "103"}};
+  const auto r = server.PutForm("/rest/default/Termin", {{"TerminInfo", info.dump()}}, AdminAuth());
+  EXPECT_EQ(r.Body, Envelope());
+  EXPECT_EQ(server.Home().Rows("SELECT FormelErgebnis FROM Termine WHERE ID = 3")[0][0], "2");
+}
+
 }  // namespace
 }  // namespace Qvz::Testing
