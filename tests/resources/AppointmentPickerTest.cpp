@@ -108,6 +108,16 @@ TEST(TeilnehmerPicker, SortsByAWhitelistedColumnOnly) {
   EXPECT_EQ(server.Get("/rest/default/Teilnehmer/1/ppp/emptyparam/Name/true").Status, 403);
 }
 
+TEST(TeilnehmerPicker, ALongPatternOfWildcardsEndsPromptly) {
+  TTestServer server(PickerSeed);
+  std::string pattern;
+  for (int i = 0; i < 1000; ++i) pattern += "%25_";
+  const auto r =
+      server.Get("/rest/default/Teilnehmer/1/ppp/" + pattern + "x/emptyparam/true", AdminAuth());
+  EXPECT_EQ(r.Status, 200) << r.Body;
+  EXPECT_EQ(r.Body, "[]");
+}
+
 TEST(TeilnehmerPatient, OneClientOrNone) {
   TTestServer server(PickerSeed);
   auto r = server.Get("/rest/default/TeilnehmerPatient/2", AdminAuth());

@@ -16,13 +16,14 @@ constexpr const char* AlleDateien = "ppp";
 constexpr const char* Sortierspalten[] = {"PatientID", "PatNr", "Name",  "Vorname",
                                           "Aufnahme",  "MNR",   "Datei", "Gruppe"};
 
-}  // namespace
-
+// The sort column as the statement names it; throws for a name outside the select list.
 std::string Sortierspalte(const std::string& ASpalte) {
   for (const char* spalte : Sortierspalten)
     if (SameText(spalte, ASpalte)) return spalte;
   throw Exception("Die Spalte \"" + ASpalte + "\" kann nicht sortiert werden.");
 }
+
+}  // namespace
 
 bool TTerminTeilnehmer::ValidiereRequestObjectInhalt(const TJson&) { return true; }
 

@@ -14,7 +14,4 @@ class TTerminTeilnehmer : public TRestRessource {
   static void Register();
 };
 
-// The sort column as the statement names it; throws for a name outside the select list.
-std::string Sortierspalte(const std::string& ASpalte);
-
 }  // namespace Qvz::Models::TerminTeilnehmer
