@@ -96,13 +96,10 @@ void TTeilnehmerAnTermin::GetTeilnehmerBenutzerData(TJson& AArray, int AUserID,
 }
 
 void TTeilnehmerAnTermin::MeldeGesperrt(const std::string& ATerminIDText, int ATerminID) {
-  auto termin = ErstelleQuery();
-  termin->SetSQL("Select Betreff, DatVon, DatBis From Termine Where ID = :ID ");
-  termin->ParamByName("ID").SetInteger(ATerminID);
-  termin->Open();
   FGesperrtDurchServer = true;
-  FFehlermeldungServer = Meldung(Gesperrt, TerminBlockAusZeile(ATerminIDText, *termin));
-  termin->Close();
+  FFehlermeldungServer = MeldungMitServerZeile(
+      Gesperrt, ATerminIDText, *ErstelleQuery(),
+      "Select Betreff, DatVon, DatBis From Termine Where ID = :ID ", ATerminID);
 }
 
 std::string TTeilnehmerAnTermin::Post(const std::string& TeilnehmerInfo) {
@@ -176,16 +173,12 @@ void TTeilnehmerAnTermin::LoescheTerminTeilnehmer(int ATerminTeilnehmerID) {
   try {
     FQuery->ExecSQL();
   } catch (const std::exception&) {
-    auto termin = ErstelleQuery();
-    termin->SetSQL(
-        "Select T.Betreff, T.DatVon, T.DatBis From Termine T Inner Join TerminTeilnehmer TT on "
-        "TT.TerminID = T.ID Where TT.ID = :ID");
-    termin->ParamByName("ID").SetInteger(ATerminTeilnehmerID);
-    termin->Open();
     FGesperrtDurchServer = true;
-    FFehlermeldungServer =
-        Meldung(LoeschenGesperrt, TerminBlockAusZeile(IntToStr(ATerminTeilnehmerID), *termin));
-    termin->Close();
+    FFehlermeldungServer = MeldungMitServerZeile(
+        LoeschenGesperrt, IntToStr(ATerminTeilnehmerID), *ErstelleQuery(),
+        "Select T.Betreff, T.DatVon, T.DatBis From Termine T Inner Join TerminTeilnehmer TT on "
+        "TT.TerminID = T.ID Where TT.ID = :ID",
+        ATerminTeilnehmerID);
   }
 }
 

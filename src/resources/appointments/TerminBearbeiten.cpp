@@ -42,43 +42,40 @@ void TTermin::BearbeiteTermin(const TJson& ATerminInfo) {
   const TDateTime datVon = StrToDateTime(GetJsonText(ATerminInfo, "DatVon"));
   const TDateTime datBis = StrToDateTime(GetJsonText(ATerminInfo, "DatBis"));
 
-  if (geaendertAm < dbTermin.GeaendertAm) {
+  const bool serverNeuer = geaendertAm < dbTermin.GeaendertAm;
+  if (serverNeuer) {
     // The server's version wins; the app's notes are kept below the server's.
     FQuery->SetSQL("UPDATE Termine SET Bemerkung = :Bemerkung WHERE ID = :ID");
     FQuery->ParamByName("ID").SetInteger(id);
     FQuery->ParamByName("Bemerkung")
         .SetString(GetKombinierteDokumentation(bemerkung, dbTermin, geaendertAm));
-    try {
-      FQuery->ExecSQL();
-    } catch (const std::exception&) {
-      FGesperrtDurchServer = true;
-      FFehlermeldungServer = Meldung(Gesperrt, block);
-      return;
-    }
-    FFehlermeldungServer = Meldung(Aktueller, block);
-    return;
+  } else {
+    const std::string betreff = GetJsonText(ATerminInfo, "Betreff");
+    const std::string ort = GetJsonText(ATerminInfo, "Ort");
+    const int geaendertVon = IntegerAusText(GetJsonText(ATerminInfo, "GeaendertVon"));
+    FQuery->SetSQL(
+        "UPDATE Termine SET Bemerkung = :Bemerkung, datvon = :DatVon, datbis = :DatBis, Betreff "
+        "= :Betreff, Ort = :Ort, GeaendertAm = :GeaendertAm, GeaendertVon = :GeaendertVon WHERE "
+        "ID = :ID");
+    FQuery->ParamByName("ID").SetInteger(id);
+    FQuery->ParamByName("Bemerkung").SetString(bemerkung);
+    FQuery->ParamByName("DatVon").SetDateTime(datVon);
+    FQuery->ParamByName("DatBis").SetDateTime(datBis);
+    FQuery->ParamByName("Betreff").SetString(betreff);
+    FQuery->ParamByName("Ort").SetString(ort);
+    FQuery->ParamByName("GeaendertAm").SetDateTime(geaendertAm);
+    FQuery->ParamByName("GeaendertVon").SetInteger(geaendertVon);
   }
-
-  const std::string betreff = GetJsonText(ATerminInfo, "Betreff");
-  const std::string ort = GetJsonText(ATerminInfo, "Ort");
-  const int geaendertVon = IntegerAusText(GetJsonText(ATerminInfo, "GeaendertVon"));
-  FQuery->SetSQL(
-      "UPDATE Termine SET Bemerkung = :Bemerkung, datvon = :DatVon, datbis = :DatBis, Betreff = "
-      ":Betreff, Ort = :Ort, GeaendertAm = :GeaendertAm, GeaendertVon = :GeaendertVon WHERE ID "
-      "= :ID");
-  FQuery->ParamByName("ID").SetInteger(id);
-  FQuery->ParamByName("Bemerkung").SetString(bemerkung);
-  FQuery->ParamByName("DatVon").SetDateTime(datVon);
-  FQuery->ParamByName("DatBis").SetDateTime(datBis);
-  FQuery->ParamByName("Betreff").SetString(betreff);
-  FQuery->ParamByName("Ort").SetString(ort);
-  FQuery->ParamByName("GeaendertAm").SetDateTime(geaendertAm);
-  FQuery->ParamByName("GeaendertVon").SetInteger(geaendertVon);
+  // Any error of the write counts as the row being locked on the server.
   try {
     FQuery->ExecSQL();
   } catch (const std::exception&) {
     FGesperrtDurchServer = true;
     FFehlermeldungServer = Meldung(Gesperrt, block);
+    return;
+  }
+  if (serverNeuer) {
+    FFehlermeldungServer = Meldung(Aktueller, block);
     return;
   }
   // The appointment is stored: a failing formula must not make the app send it again.
@@ -103,14 +100,10 @@ void TTermin::LoescheTermin(int ATerminID) {
   try {
     FQuery->ExecSQL();
   } catch (const std::exception&) {
-    auto termin = ErstelleQuery();
-    termin->SetSQL("Select Betreff, DatVon, DatBis From Termine Where ID = :ID ");
-    termin->ParamByName("ID").SetInteger(ATerminID);
-    termin->Open();
     FGesperrtDurchServer = true;
-    FFehlermeldungServer =
-        Meldung(LoeschenGesperrt, TerminBlockAusZeile(IntToStr(ATerminID), *termin));
-    termin->Close();
+    FFehlermeldungServer = MeldungMitServerZeile(
+        LoeschenGesperrt, IntToStr(ATerminID), *ErstelleQuery(),
+        "Select Betreff, DatVon, DatBis From Termine Where ID = :ID ", ATerminID);
   }
 }
 

@@ -8,14 +8,21 @@ std::string TerminBlock(const std::string& AID, const std::string& ABetreff,
          "Bis: " + ABis;
 }
 
-std::string TerminBlockAusZeile(const std::string& AID, Data::TQvzADOQuery& AZeile) {
-  return TerminBlock(AID, AZeile.FieldByName("Betreff").AsString(),
-                     AZeile.FieldByName("DatVon").AsString(),
-                     AZeile.FieldByName("DatBis").AsString());
-}
-
 std::string Meldung(const char* ASatz, const std::string& ABlock) {
   return std::string(ASatz) + LfCr + LfCr + ABlock;
+}
+
+std::string MeldungMitServerZeile(const char* ASatz, const std::string& AIDText,
+                                  Data::TQvzADOQuery& AZeile, const std::string& ASQL, int AID) {
+  AZeile.SetSQL(ASQL);
+  AZeile.ParamByName("ID").SetInteger(AID);
+  AZeile.Open();
+  const std::string meldung =
+      Meldung(ASatz, TerminBlock(AIDText, AZeile.FieldByName("Betreff").AsString(),
+                                 AZeile.FieldByName("DatVon").AsString(),
+                                 AZeile.FieldByName("DatBis").AsString()));
+  AZeile.Close();
+  return meldung;
 }
 
 namespace {

@@ -27,10 +27,12 @@ inline constexpr const char* LoeschenGesperrt =
 // "ID: ", "Betreff: ", "Von: " and "Bis: " with their values, without a final line break.
 std::string TerminBlock(const std::string& AID, const std::string& ABetreff,
                         const std::string& AVon, const std::string& ABis);
-// The block with the subject and times of the current row of an open query.
-std::string TerminBlockAusZeile(const std::string& AID, Data::TQvzADOQuery& AZeile);
 // The sentence, an empty line and the block.
 std::string Meldung(const char* ASatz, const std::string& ABlock);
+// The message with the subject and times of the appointment that ASQL reads with :ID := AID
+// on a query of its own; its errors pass to the caller.
+std::string MeldungMitServerZeile(const char* ASatz, const std::string& AIDText,
+                                  Data::TQvzADOQuery& AZeile, const std::string& ASQL, int AID);
 
 // The reply of a write: an array of one object with the envelope pairs.
 std::string AntwortMitUmschlag(const TRestRessource& ARessource);
