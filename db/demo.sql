@@ -358,3 +358,42 @@ WITH RECURSIVE Monate(Monat, Nr) AS (
 INSERT INTO MSPPP (datei, ENTLASSUNG, MNr)
 SELECT 'ehe', date(Monat, '+' || (Nr * 3) || ' days') || ' 00:00:00', 1 FROM Monate
 WHERE date(Monat, '+' || (Nr * 3) || ' days') <= date('now', 'localtime');
+
+-- ============================================================================
+-- Appointment writes: formulas of the demo types, clients 1 to 3 of the clinic with their
+-- groups as participants, documentation kinds per type and documentation entries, so that
+-- yesterday's group of user 103 is documented.
+
+UPDATE m0TerminArten SET Formel = 'TerminDauer' WHERE ID = 1;
+UPDATE m0TerminArten SET Formel = 'TeilgenommeneAufenthalte' WHERE ID = 2;
+UPDATE m0TerminArten SET Formel = 'KTLZeit' WHERE ID = 6;
+INSERT INTO M0KTLsAnTerminarten (TerminartID, ZeitCode) VALUES (1, 'K'), (6, 'F');
+
+INSERT OR IGNORE INTO dsGruppen (ID, Wert) VALUES (1, 'Station 1'), (2, 'Station 2');
+
+UPDATE MSPPP SET PatNr = '2024-0001', Name = 'Keller', Vorname = 'Karl', MNR = 1, Gruppe = 1,
+  Protart = 'a' WHERE ID = 1;
+UPDATE MSPPP SET PatNr = '2024-0002', Name = 'Müller', Vorname = 'Maria', MNR = 1, Gruppe = 2,
+  Protart = 'a' WHERE ID = 2;
+UPDATE MSPPP SET PatNr = '2024-0003', Name = 'Schulz', Vorname = 'Sabine', MNR = 1,
+  Protart = 'a' WHERE ID = 3;
+
+INSERT INTO TerminTeilnehmer (TerminID, TeilnehmerID, TeilnehmerArt, TeilnehmerstatusID,
+  Abgerechnet, Gezaehlt, Bemerkung, Bora, AbsageGrund) VALUES
+  (3, 1, 1, 1, 0, 0, '', 0, ''), (3, 2, 1, 3, 0, 0, 'nicht erschienen', 0, ''),
+  (5, 3, 1, 0, 0, 0, '', 0, ''), (7, 1, 1, 0, 0, 0, '', 0, ''), (7, 2, 1, 0, 0, 0, '', 0, '');
+
+INSERT INTO teDokuArten (ID, Bezeichnung, Typ) VALUES
+  (1, 'Unterschrift', 1), (2, 'Foto', 2), (3, 'Bericht', 3);
+INSERT INTO teDokuArtenAnTerminarten (DokuArtID, TerminArtID) VALUES
+  (1, 1), (3, 1), (1, 2), (2, 2), (3, 2), (3, 6);
+
+INSERT INTO teDokuArtenAnTerminTeilnehmern (DokuArtID, TerminTeilnehmerID, Bemerkung, Bild,
+  ErstelltVon, ErstelltAm)
+SELECT D.DokuArtID, TT.ID, D.Bemerkung, X'', 103,
+  datetime(date('now', '-1 days'), '+700 minutes')
+FROM (SELECT 3 AS DokuArtID, 103 AS TeilnehmerID, 2 AS Art, 'Gruppe wie geplant durchgeführt' AS Bemerkung
+      UNION ALL SELECT 1, 1, 1, 'Teilnahme bestätigt'
+      UNION ALL SELECT 2, 103, 2, 'Flipchart der Gruppe') D
+INNER JOIN TerminTeilnehmer TT ON TT.TerminID = 3 AND TT.TeilnehmerID = D.TeilnehmerID
+  AND TT.TeilnehmerArt = D.Art;

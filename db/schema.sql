@@ -422,7 +422,12 @@ CREATE TABLE IF NOT EXISTS MSPPP (
   PLZ VARCHAR(10) COLLATE NOCASE,
   ORT VARCHAR(100) COLLATE NOCASE,
   STRASSE VARCHAR(100) COLLATE NOCASE,
-  MNr INTEGER
+  MNr INTEGER,
+  PatNr VARCHAR(50) COLLATE NOCASE,
+  Name VARCHAR(100) COLLATE NOCASE,
+  Vorname VARCHAR(100) COLLATE NOCASE,
+  Gruppe INTEGER,
+  Protart VARCHAR(5) COLLATE NOCASE
 );
 
 CREATE TABLE IF NOT EXISTS Leistungstraeger (
@@ -473,10 +478,6 @@ CREATE TABLE IF NOT EXISTS AppGeraete (
 
 -- Documentation entries of participants; only the picture column is read and written here.
 -- Picture columns are unbounded on SQL Server; the declared size tells ODBC drivers so.
-CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminTeilnehmern (
-  ID INTEGER PRIMARY KEY AUTOINCREMENT,
-  Bild BLOB(2147483647)
-);
 
 CREATE TABLE IF NOT EXISTS AppUnterschriften (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -534,3 +535,44 @@ SELECT KennzahlenID, MandantID,
   SUM(Ergebnis) AS Ergebnis, MIN(Datum) AS Datum, MAX(BerechnetAm) AS BerechnetAm
 FROM cpKennzahlenDaten
 GROUP BY 1, 2, 3, 4;
+
+-- ============================================================================
+-- Appointment writes: formulas of appointment types and their KTL time codes, the client
+-- table and its groups for the participant pickers, documentation kinds and entries.
+
+ALTER TABLE m0TerminArten ADD COLUMN Formel VARCHAR(2000) COLLATE NOCASE;
+
+CREATE TABLE IF NOT EXISTS M0KTLsAnTerminarten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  TerminartID INTEGER NOT NULL,
+  ZeitCode VARCHAR(5) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS IX_M0KTLsAnTerminarten_TerminartID ON M0KTLsAnTerminarten (TerminartID);
+
+CREATE TABLE IF NOT EXISTS dsGruppen (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Wert VARCHAR(100) COLLATE NOCASE
+);
+
+CREATE TABLE IF NOT EXISTS teDokuArten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  Bezeichnung VARCHAR(255) COLLATE NOCASE,
+  Typ INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminarten (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  DokuArtID INTEGER NOT NULL,
+  TerminArtID INTEGER NOT NULL
+);
+
+CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminTeilnehmern (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  DokuArtID INTEGER,
+  TerminTeilnehmerID INTEGER,
+  Bemerkung TEXT COLLATE NOCASE,
+  Bild BLOB(2147483647),
+  ErstelltVon INTEGER,
+  ErstelltAm DATETIME
+);
+CREATE INDEX IF NOT EXISTS IX_teDokuArtenAnTerminTeilnehmern_TerminTeilnehmerID ON teDokuArtenAnTerminTeilnehmern (TerminTeilnehmerID);

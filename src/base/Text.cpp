@@ -18,4 +18,12 @@ std::string LowerCase(std::string_view s) {
   return out;
 }
 
+std::string Trim(std::string_view s) {
+  std::size_t first = 0;
+  std::size_t last = s.size();
+  while (first < last && static_cast<unsigned char>(s[first]) <= 0x20) ++first;
+  while (last > first && static_cast<unsigned char>(s[last - 1]) <= 0x20) --last;
+  return std::string(s.substr(first, last - first));
+}
+
 }  // namespace Qvz

@@ -8,5 +8,7 @@ namespace Qvz {
 
 bool SameText(std::string_view a, std::string_view b);
 std::string LowerCase(std::string_view s);
+// Without leading and trailing blanks and control characters (bytes up to 0x20).
+std::string Trim(std::string_view s);
 
 }  // namespace Qvz

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <optional>
 #include <vector>
 
 #include "base/Exceptions.h"
@@ -12,16 +11,16 @@
 #include "data/RequestObject.h"
 #include "data/Transaktion.h"
 #include "resources/appointments/DBTerminTeilnehmer.h"
+#include "resources/appointments/TerminMeldungen.h"
+#include "resources/appointments/WerteAusText.h"
 #include "rest/Resource.h"
 
 namespace Qvz::Models::Termin {
 
 using Data::GetJsonText;
 using Data::ParseRequestObject;
+using namespace TerminMeldungen;
 namespace {
-
-// Line breaks of the app's message texts.
-constexpr const char* LfCr = "\n\r";
 
 // The columns of Termine in the table's order.
 const std::vector<std::string>& TerminSpalten() {
@@ -95,18 +94,6 @@ std::string InsertStatement() {
   return "Insert Into Termine (" + names + ") Values (" + params + ")";
 }
 
-// Integer keys of the request; an empty text counts as 0, as SQL Server converts it.
-int IntegerAusText(const std::string& AText) {
-  if (AText.empty()) return 0;
-  return StrToInt(AText);
-}
-
-// A German date-time text of the request; empty means no value.
-std::optional<TDateTime> DatumAusText(const std::string& AText) {
-  if (AText.empty()) return std::nullopt;
-  return StrToDateTime(AText);
-}
-
 // The switched documentation columns, copied from the type when "<name>Erheben" is above 0.
 struct TSchalter {
   const char* Name;
@@ -131,10 +118,8 @@ constexpr TSchalter SchalterSpalten[] = {
 }  // namespace
 
 void GetTerminInformationen(const TJson& ATerminInfo, std::string& AInfo) {
-  AInfo = "ID: " + GetJsonText(ATerminInfo, "ID") + LfCr +
-          "Betreff: " + GetJsonText(ATerminInfo, "Betreff") + LfCr +
-          "Von: " + GetJsonText(ATerminInfo, "DatVon") + LfCr +
-          "Bis: " + GetJsonText(ATerminInfo, "DatBis");
+  AInfo = TerminBlock(GetJsonText(ATerminInfo, "ID"), GetJsonText(ATerminInfo, "Betreff"),
+                      GetJsonText(ATerminInfo, "DatVon"), GetJsonText(ATerminInfo, "DatBis"));
 }
 
 std::string TTermin::Get(int AUserID, TDateTime AZeitraumVon, TDateTime AZeitraumBis) {
@@ -208,12 +193,7 @@ std::string TTermin::Post(const std::string& TerminInfo) {
   InitialisiereFelder();
   const TJson info = ParseRequestObject(TerminInfo);
   const int neueID = LegeNeuenTerminAn(info);
-  TJson item = TJson::object();
-  SetResponseObject(item);
-  item["NeueIDVomServer"] = neueID;
-  TJson result = TJson::array();
-  result.push_back(std::move(item));
-  return Json::ToText(result);
+  return AntwortMitNeuerID(*this, neueID);
 }
 
 int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
@@ -370,14 +350,17 @@ int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
 
 void TTermin::Register() {
   using namespace Rest;
-  // PUT and DELETE follow with the update rules.
   TMARSResourceRegistry::Instance().Register(
       Route<TTermin>("Qvz.Models.Termin", "TTermin", "Termin")
           .Get("/{AUserID}/{AZeitraumVon}/{AZeitraumBis}", Roles("admin"), "application/json",
                &TTermin::Get, PathParam<int>("AUserID"), PathParam<TDateTime>("AZeitraumVon"),
                PathParam<TDateTime>("AZeitraumBis"))
           .Post("", Roles("admin"), "application/json", &TTermin::Post,
-                FormParam<std::string>("TerminInfo")));
+                FormParam<std::string>("TerminInfo"))
+          .Put("", Roles("admin"), "application/json", &TTermin::Put,
+               FormParam<std::string>("TerminInfo"))
+          .Delete("/{ATerminID}", Roles("admin"), "application/json", &TTermin::Delete,
+                  PathParam<int>("ATerminID")));
 }
 
 }  // namespace Qvz::Models::Termin

@@ -1,5 +1,5 @@
 #pragma once
-// The appointments of the app's user: the list of a period and the creation of one.
+// The appointments of the app's user: the list of a period, creation, update and deletion.
 #include <string>
 
 #include "base/DateTime.h"
@@ -12,6 +12,8 @@ class TTermin : public TRestRessource {
  public:
   std::string Get(int AUserID, TDateTime AZeitraumVon, TDateTime AZeitraumBis);
   std::string Post(const std::string& TerminInfo);
+  std::string Put(const std::string& TerminInfo);
+  std::string Delete(int ATerminID);
 
   // True when an active appointment type with this ID exists.
   bool IstTerminArtVorhanden(int ATerminArtID);
@@ -23,6 +25,12 @@ class TTermin : public TRestRessource {
                                                  TDateTime AGeaendertAm);
   // Creates the appointment and answers its ID, or 0 when its type is refused.
   int LegeNeuenTerminAn(const TJson& ATerminInfo);
+  // Applies the app's change unless the server's row is missing or newer; refusals go to
+  // the envelope.
+  void BearbeiteTermin(const TJson& ATerminInfo);
+  void LoescheTermin(int ATerminID);
+  // Evaluates the type's formula over the appointment's figures into FormelErgebnis.
+  void SetzeFormelErgebnis(int ATerminID);
 
   static void Register();
 };

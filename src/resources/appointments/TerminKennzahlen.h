@@ -1,0 +1,16 @@
+#pragma once
+// The one-row statement of an appointment's figures: participants by kind and status,
+// duration, quantity, staff present and the minutes of the type's KTL time code.
+#include <string>
+
+#include "data/Connection.h"
+#include "data/Query.h"
+
+namespace Qvz::Models::TerminKennzahlen {
+
+// The statement with the parameter :TerminID, in the form of the database.
+std::string KennzahlenStatement(const Data::TDialect& ADialect);
+// Opens it for the appointment, with every figure read as a whole number.
+void OeffneKennzahlen(Data::TQvzADOQuery& AQuery, int ATerminID);
+
+}  // namespace Qvz::Models::TerminKennzahlen
