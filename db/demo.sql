@@ -361,7 +361,7 @@ WHERE date(Monat, '+' || (Nr * 3) || ' days') <= date('now', 'localtime');
 
 -- ============================================================================
 -- Appointment writes: formulas of the demo types, clients 1 to 3 of the clinic with their
--- groups as participants, documentation kinds per type and documentation entries, so that
+-- groups as participants (client 1 attends appointment 3 from the section above), documentation kinds per type and documentation entries, so that
 -- yesterday's group of user 103 is documented.
 
 UPDATE m0TerminArten SET Formel = 'TerminDauer' WHERE ID = 1;
@@ -380,7 +380,7 @@ UPDATE MSPPP SET PatNr = '2024-0003', Name = 'Schulz', Vorname = 'Sabine', MNR =
 
 INSERT INTO TerminTeilnehmer (TerminID, TeilnehmerID, TeilnehmerArt, TeilnehmerstatusID,
   Abgerechnet, Gezaehlt, Bemerkung, Bora, AbsageGrund) VALUES
-  (3, 1, 1, 1, 0, 0, '', 0, ''), (3, 2, 1, 3, 0, 0, 'nicht erschienen', 0, ''),
+  (3, 2, 1, 3, 0, 0, 'nicht erschienen', 0, ''),
   (5, 3, 1, 0, 0, 0, '', 0, ''), (7, 1, 1, 0, 0, 0, '', 0, ''), (7, 2, 1, 0, 0, 0, '', 0, '');
 
 INSERT INTO teDokuArten (ID, Bezeichnung, Typ) VALUES
