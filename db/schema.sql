@@ -398,3 +398,53 @@ CREATE TABLE IF NOT EXISTS KatamneseDatenbankFelder (
   WerteFeld VARCHAR(100) COLLATE NOCASE,
   NachschlageText VARCHAR(1000) COLLATE NOCASE
 );
+
+-- ============================================================================
+-- Questionnaire engine: the patients' stored answers and their documentation status.
+
+-- One row per patient (or, under the negative client SQL ID, per client facility), question
+-- and variant.
+CREATE TABLE IF NOT EXISTS KatalogPatientenAntworten (
+  PatientID INTEGER,
+  FrageID INTEGER,
+  Variante INTEGER,
+  Antwort VARCHAR(4000) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS KatalogPatientenAntwortenPatient
+  ON KatalogPatientenAntworten (PatientID, FrageID, Variante);
+
+-- Questions linked to further catalogues.
+CREATE TABLE IF NOT EXISTS KatalogVerknuepfungen (
+  FrageID INTEGER,
+  KatalogID INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS PatientenInfo (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  PatientID INTEGER,
+  BadoStatus VARCHAR(50) COLLATE NOCASE,
+  BadoWertung INTEGER,
+  BadoVollstaendigAm DATETIME,
+  EBericht VARCHAR(50) COLLATE NOCASE,
+  FreieVollstaendigAm DATETIME,
+  MedizindokuVollstaendigAm DATETIME,
+  WirdKontaktZahlManuellErfasst BIT,
+  WirdKontaktZahlFaceToFaceManuellErfasst BIT,
+  WirdKontaktZahlTelefonischManuellErfasst BIT,
+  WirdKontaktZahlChatMessengerManuellErfasst BIT,
+  WirdKontaktZahlVideoManuellErfasst BIT,
+  WirdKontaktZahlSchriftlichEMailManuellErfasst BIT,
+  KatamneseVollstaendigAm DATETIME,
+  KDSGeaendertAm DATETIME,
+  KDSGeaendertVonID INTEGER,
+  KATGeaendertAm DATETIME,
+  KATGeaendertVonID INTEGER,
+  ERWGeaendertAm DATETIME,
+  ERWGeaendertVonID INTEGER,
+  MEDGeaendertAm DATETIME,
+  MEDGeaendertVonID INTEGER,
+  DIAGGeaendertAm DATETIME,
+  DIAGGeaendertVonID INTEGER,
+  ImportiertAm DATETIME,
+  ImportiertVon VARCHAR(100) COLLATE NOCASE
+);
