@@ -397,3 +397,32 @@ FROM (SELECT 3 AS DokuArtID, 103 AS TeilnehmerID, 2 AS Art, 'Gruppe wie geplant 
       UNION ALL SELECT 2, 103, 2, 'Flipchart der Gruppe') D
 INNER JOIN TerminTeilnehmer TT ON TT.TerminID = 3 AND TT.TeilnehmerID = D.TeilnehmerID
   AND TT.TeilnehmerArt = D.Art;
+
+-- ============================================================================
+-- Questionnaire engine: stored answers of the demo patients 1 to 3 and of client 1's
+-- facility (pseudo-patient -1), and their documentation status. Choice answers hold the
+-- value only.
+
+INSERT INTO KatalogPatientenAntworten (PatientID, FrageID, Variante, Antwort) VALUES
+  (1, 103, 1, '17'),
+  (1, 104, 1, 'erste Kontaktaufnahme über die Hausärztin'),
+  (1, 110, 1, '1'),
+  (1, 111, 1, '12'),
+  (1, 110, 2, '3'),
+  (1, 111, 2, '4'),
+  (1, 113, 1, '2'),
+  (1, 114, 1, '0'),
+  (1, 120, 1, '1'),
+  (1, 121, 1, '2'),
+  (1, 124, 1, 'Maria Beispiel'),
+  (2, 103, 1, '21'),
+  (2, 110, 1, '2'),
+  (2, 111, 1, '30'),
+  (2, 120, 1, '0'),
+  (3, 113, 1, '3'),
+  (-1, 137, 1, '9'),
+  (-1, 138, 1, '24');
+
+INSERT INTO PatientenInfo (PatientID, BadoStatus, BadoWertung, BadoVollstaendigAm, EBericht, WirdKontaktZahlManuellErfasst, KDSGeaendertAm, KDSGeaendertVonID) VALUES
+  (1, 'Unvollständig', 0, NULL, '', 0, '2026-12-01 10:15:00', 1),
+  (2, 'Vollständig', 1, '2026-11-20 00:00:00', '', 1, '2026-11-20 09:00:00', 1);

@@ -401,8 +401,8 @@ CREATE TABLE IF NOT EXISTS KatamneseDatenbankFelder (
 
 -- ============================================================================
 -- Patient master data as the questionnaire's database answers read it: the stay's master
--- row, its cost bearer and discharge report, the place directory of the catchment areas,
--- and the patients' stored questionnaire answers.
+-- row, its cost bearer and discharge report, the place directory of the catchment areas
+-- (the stored answers are the engine's table, below).
 
 CREATE TABLE IF NOT EXISTS MSPPP (
   ID INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -451,13 +451,6 @@ CREATE TABLE IF NOT EXISTS OrtsverzeichnisRorarizo (
 CREATE INDEX IF NOT EXISTS IX_OrtsverzeichnisRorarizo_ort ON OrtsverzeichnisRorarizo (ort);
 CREATE INDEX IF NOT EXISTS IX_OrtsverzeichnisRorarizo_plz ON OrtsverzeichnisRorarizo (plz);
 
-CREATE TABLE IF NOT EXISTS KatalogPatientenAntworten (
-  PatientID INTEGER NOT NULL,
-  FrageID INTEGER NOT NULL,
-  Variante INTEGER NOT NULL,
-  Antwort VARCHAR(2000) COLLATE NOCASE
-);
-CREATE INDEX IF NOT EXISTS IX_KatalogPatientenAntworten_PatientID ON KatalogPatientenAntworten (PatientID);
 
 -- The contact count takes appointment types flagged for the core data set.
 ALTER TABLE m0TerminArten ADD COLUMN T0Flag BIT;
@@ -576,3 +569,53 @@ CREATE TABLE IF NOT EXISTS teDokuArtenAnTerminTeilnehmern (
   ErstelltAm DATETIME
 );
 CREATE INDEX IF NOT EXISTS IX_teDokuArtenAnTerminTeilnehmern_TerminTeilnehmerID ON teDokuArtenAnTerminTeilnehmern (TerminTeilnehmerID);
+
+-- ============================================================================
+-- Questionnaire engine: the patients' stored answers and their documentation status.
+
+-- One row per patient (or, under the negative client SQL ID, per client facility), question
+-- and variant.
+CREATE TABLE IF NOT EXISTS KatalogPatientenAntworten (
+  PatientID INTEGER,
+  FrageID INTEGER,
+  Variante INTEGER,
+  Antwort VARCHAR(4000) COLLATE NOCASE
+);
+CREATE INDEX IF NOT EXISTS KatalogPatientenAntwortenPatient
+  ON KatalogPatientenAntworten (PatientID, FrageID, Variante);
+
+-- Questions linked to further catalogues.
+CREATE TABLE IF NOT EXISTS KatalogVerknuepfungen (
+  FrageID INTEGER,
+  KatalogID INTEGER
+);
+
+CREATE TABLE IF NOT EXISTS PatientenInfo (
+  ID INTEGER PRIMARY KEY AUTOINCREMENT,
+  PatientID INTEGER,
+  BadoStatus VARCHAR(50) COLLATE NOCASE,
+  BadoWertung INTEGER,
+  BadoVollstaendigAm DATETIME,
+  EBericht VARCHAR(50) COLLATE NOCASE,
+  FreieVollstaendigAm DATETIME,
+  MedizindokuVollstaendigAm DATETIME,
+  WirdKontaktZahlManuellErfasst BIT,
+  WirdKontaktZahlFaceToFaceManuellErfasst BIT,
+  WirdKontaktZahlTelefonischManuellErfasst BIT,
+  WirdKontaktZahlChatMessengerManuellErfasst BIT,
+  WirdKontaktZahlVideoManuellErfasst BIT,
+  WirdKontaktZahlSchriftlichEMailManuellErfasst BIT,
+  KatamneseVollstaendigAm DATETIME,
+  KDSGeaendertAm DATETIME,
+  KDSGeaendertVonID INTEGER,
+  KATGeaendertAm DATETIME,
+  KATGeaendertVonID INTEGER,
+  ERWGeaendertAm DATETIME,
+  ERWGeaendertVonID INTEGER,
+  MEDGeaendertAm DATETIME,
+  MEDGeaendertVonID INTEGER,
+  DIAGGeaendertAm DATETIME,
+  DIAGGeaendertVonID INTEGER,
+  ImportiertAm DATETIME,
+  ImportiertVon VARCHAR(100) COLLATE NOCASE
+);

@@ -47,4 +47,10 @@ class EFileError : public Exception {
   explicit EFileError(const std::string& message) : Exception(message, "EFOpenError") {}
 };
 
+// A record refuses to be stored (a missing or duplicate key value).
+class EQvzError : public Exception {
+ public:
+  explicit EQvzError(const std::string& message) : Exception(message, "EQvzError") {}
+};
+
 }  // namespace Qvz

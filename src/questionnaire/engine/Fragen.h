@@ -1,0 +1,179 @@
+#pragma once
+// The questionnaire engine of one patient: a question context for each question and variant
+// of the catalogues in use, by key and in display order, the chapters that hold them, the
+// patient's answer store and the source of database answers. The engine has a database
+// connection of its own and is used by one request at a time.
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/DateTime.h"
+#include "data/Connection.h"
+#include "questionnaire/catalogue/KDSStammDaten.h"
+#include "questionnaire/engine/KatalogRecords.h"
+#include "questionnaire/engine/ListOfSortedKontexten.h"
+#include "questionnaire/engine/PatientenKDS.h"
+#include "questionnaire/patient/CustomPatientDaten.h"
+
+namespace Qvz::Moduls::Fragen {
+
+using Models::KDSStammDaten::TKDSStammdaten;
+using Models::PatientenKDS::TPatientenKDS;
+using Statics::KatalogRecords::TAdvancedKapitel;
+using Statics::KatalogRecords::TAdvancedThema;
+using Statics::KatalogRecords::TFrage;
+
+struct TPatientenAntwortenRecord {
+  std::string PatNr;
+  int FrageID = 0;
+  int Variante = 0;
+  std::string Antwort;
+};
+using TArrayOfPatientenAntworten = std::vector<TPatientenAntwortenRecord>;
+
+// Contexts by key (question ID "." variant); the dictionary refers to them, the ordered list
+// and the placeholder store own them.
+using TListOfFrageKontexten = std::unordered_map<std::string, TFrageKontext*>;
+// Chapters by chapter ID, with the keys of their contexts.
+using TListOfAdvancedKapitel = std::map<int, std::unique_ptr<TAdvancedKapitel>>;
+
+class TFragenMod {
+ public:
+  // Nothing is opened yet: the engine's own connection, on the connection string given, is
+  // opened on first use.
+  TFragenMod(Data::TConnectionParams AConnectionParams,
+             std::shared_ptr<const TKDSStammdaten> AStammdaten);
+  virtual ~TFragenMod();
+  TFragenMod(const TFragenMod&) = delete;
+  TFragenMod& operator=(const TFragenMod&) = delete;
+
+  virtual bool GetIsAdminMode() const { return false; }
+
+  // The callback every context gets: the context of the key, null when there is none.
+  void DoOnGetFrageKontext(int AFrageID, int AVariante, TFrageKontext*& FrageKontext) const;
+  // The context of the key, null when there is none.
+  TFrageKontext* FindeKontext(int AFrageID, int AVariante) const;
+  // The context of the key; EListError "Eintrag nicht gefunden" when there is none.
+  TFrageKontext& GetKontext(int AFrageID, int AVariante) const;
+
+  // Deletes the stored answer of the engine's patient.
+  void DeleteAntwort(int AFrageID, int AVariante);
+  // Removes the context from the dictionary, from every other context's links and from the
+  // ordered list, and frees it. Errors are dropped.
+  void DeleteFrageKontext(TFrageKontext* AFrageKontext);
+  // A copy of the context as variant AVariante, registered like every context; its key.
+  std::string DupliziereFrageKontext(const TFrageKontext& AFrageKontext, int AVariante);
+  // Files the context's key under its chapter, creating the chapter on first use.
+  void OrdneFrageKapitelZu(TFrageKontext& AFrageKontext);
+  bool IstKatalogAktiv(int AKatalogID) const;
+
+  // A new context of a catalogue question without an answer, as the build makes them: the
+  // question, its catalogue, answer type, topic and chapter, visible, read-only, expanded,
+  // bound to this engine. Not yet registered.
+  std::unique_ptr<TFrageKontext> ErstelleFrageKontext(const TFrage& AFrage, int AVariante) const;
+  // The master data's questions in display order (chapter sort value and name, topic sort
+  // value, question sort value, question ID; table order within ties): contexts made in this
+  // order are mostly appended by the ordered insertion, without a scan.
+  std::vector<const TFrage*> FragenInAnzeigeReihenfolge() const;
+  // Adds a context under its key to the dictionary and the ordered list and files it under
+  // its chapter; a key that exists is refused and the context freed.
+  TFrageKontext& RegistriereFrageKontext(std::unique_ptr<TFrageKontext> AFrageKontext);
+  // Keeps a master context that has no place in the ordered list, under its key.
+  TFrageKontext& RegistrierePlatzhalter(std::unique_ptr<TFrageKontext> AFrageKontext);
+
+  // Navigation through the chapters.
+  TFrageKontext* HoleNaechsteFrage(int AKapitelID, int AFrageID, int AVariante) const;
+  TFrageKontext* HoleVorherigeFrage(int AKapitelID, int AFrageID, int AVariante) const;
+  TFrageKontext* HoleNaechstesThema(int AKapitelID, int AThemenID, int AFrageID) const;
+  TFrageKontext* HoleVorherigesThema(int AKapitelID, int AThemenID, int AFrageID) const;
+  TFrageKontext* HoleFrageNachBlock(int AKapitelID, int AFrageID, int AVariante) const;
+  TFrageKontext* HoleMasterFrage(int AKapitelID, int AFrageID, int AVariante) const;
+  TFrageKontext* HoleWiederholer(int AKapitelID, int AFrageID, int AVariante) const;
+  TFrageKontext* HoleOberFrage(int AKapitelID, int AFrageID, int AVariante) const;
+  bool GehoertFrageZuFragenBlock(const TFrageKontext& AFrageKontext,
+                                 const TFrageKontext& ABlockKontext) const;
+  bool PruefeDokuzeitpunktFilter(int AFrageID) const;
+
+  const TListOfFrageKontexten& ListOfFrageKontexten() const { return FListOfFrageKontexten; }
+  TListOfSortedKontexten& ListOfSortedKontexten() { return FListOfSortedKontexten; }
+  const TListOfSortedKontexten& ListOfSortedKontexten() const { return FListOfSortedKontexten; }
+  const TListOfAdvancedKapitel& ListOfAdvancedKapitel() const { return FListOfAdvancedKapitel; }
+  const std::string& KatalogIDListe() const { return FKatalogIDListe; }
+  void SetKatalogIDListe(std::string AValue) { FKatalogIDListe = std::move(AValue); }
+  TPatientenKDS* PatientenKDS() const { return FPatientenKDS.get(); }
+  // The engine's own connection, opened on first use.
+  const std::shared_ptr<Data::TADOConnection>& Connection();
+  const TKDSStammdaten& Stammdaten() const;
+  bool Beginn() const { return FBeginn; }
+  void SetBeginn(bool AValue) { FBeginn = AValue; }
+  bool Verlauf() const { return FVerlauf; }
+  void SetVerlauf(bool AValue) { FVerlauf = AValue; }
+  bool Ende() const { return FEnde; }
+  void SetEnde(bool AValue) { FEnde = AValue; }
+  bool AlleFragen() const { return FAlleFragen; }
+  void SetAlleFragen(bool AValue) { FAlleFragen = AValue; }
+  int MandantSQLID() const { return FMandantSQLID; }
+  int PatientID() const { return FPatientID; }
+  TCustomPatientDaten* PatientDaten() const { return FPatientDaten.get(); }
+  void SetPatientDaten(std::unique_ptr<TCustomPatientDaten> AValue) {
+    FPatientDaten = std::move(AValue);
+  }
+  int IndexDesGeloeschtenKontext() const { return FIndexDesGeloeschtenKontext; }
+  void SetIndexDesGeloeschtenKontext(int AValue) { FIndexDesGeloeschtenKontext = AValue; }
+
+ protected:
+  // A scan of the ordered list: the first context from AVon on, forwards or backwards, that
+  // the test accepts; null when none does.
+  template <class Test>
+  TFrageKontext* Suche(int AVon, bool AVorwaerts, Test ATest) const {
+    const int n = FListOfSortedKontexten.Count();
+    if (AVorwaerts) {
+      for (int i = std::max(AVon, 0); i < n; ++i)
+        if (ATest(*FListOfSortedKontexten[i])) return FListOfSortedKontexten[i];
+    } else {
+      for (int i = std::min(AVon, n - 1); i >= 0; --i)
+        if (ATest(*FListOfSortedKontexten[i])) return FListOfSortedKontexten[i];
+    }
+    return nullptr;
+  }
+  bool IstWaehlbar(const TFrageKontext& AKontext, int AKapitelID) const;
+  bool IstOffen(const TFrageKontext& AKontext) const;
+  int KatalogIDVon(const TFrageKontext& AKontext) const;
+  // Where the topic walk may stop: active, visible, in another topic, filtered, open.
+  bool IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const;
+  // Adds the context under its key; EListError when the key is taken.
+  void TrageInDictionaryEin(TFrageKontext& AFrageKontext);
+
+  TListOfFrageKontexten FListOfFrageKontexten;
+  TListOfSortedKontexten FListOfSortedKontexten;
+  // Master contexts of questions without a context of their own: only in the dictionary.
+  std::vector<std::unique_ptr<TFrageKontext>> FPlatzhalterKontexte;
+  TDateTime FGueltigAm;
+  TListOfAdvancedKapitel FListOfAdvancedKapitel;
+  // Stored answers of patient and facility by question ID, while the engine builds.
+  std::unordered_map<int, TArrayOfPatientenAntworten> FPatientenAntwortenDictionary;
+  // Answers of master questions without a context, by question "." variant "." catalogue "."
+  // patient number.
+  std::unordered_map<std::string, std::string> FListOfUnsichtbareAntworten;
+  std::string FKatalogIDListe;
+  std::unique_ptr<TPatientenKDS> FPatientenKDS;
+  Data::TConnectionParams FConnectionParams;
+  std::shared_ptr<Data::TADOConnection> FConnection;
+  bool FBeginn = false;
+  bool FVerlauf = false;
+  bool FEnde = false;
+  bool FAlleFragen = false;
+  int FIndexDesGeloeschtenKontext = 0;
+  int FPatientID = 0;
+  int FMandantSQLID = 0;
+  std::string FPatNr;
+  std::string FZarnipPfad;
+  std::string FMandantID;
+  std::unique_ptr<TCustomPatientDaten> FPatientDaten;
+  std::shared_ptr<const TKDSStammdaten> FStammdaten;
+};
+
+}  // namespace Qvz::Moduls::Fragen

@@ -1,0 +1,188 @@
+#pragma once
+// A question context: one catalogue question of the current patient in one variant, with its
+// answer, its visibility and the links to the contexts it depends on and that depend on it.
+// Beside it the chapter and topic records every context carries.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
+#include "questionnaire/catalogue/questions/CustomFragen.h"
+#include "questionnaire/catalogue/questions/CustomFragenAbhaengigkeiten.h"
+#include "questionnaire/catalogue/structure/CustomKapitel.h"
+#include "questionnaire/catalogue/structure/CustomKataloge.h"
+#include "questionnaire/catalogue/structure/CustomThemen.h"
+
+namespace Qvz::Moduls::Fragen {
+class TListOfSortedKontexten;
+}
+
+namespace Qvz::Statics::KatalogRecords {
+
+using Models::CustomAntwortTypen::TAntwortTyp;
+using Models::CustomFragen::TFrage;
+using Models::CustomFragenAbhaengigkeiten::TFragenAbhaengigkeit;
+using Models::CustomKataloge::TKatalog;
+
+class TFrageKontext;
+
+// How a context reaches another context of its engine: the context of question and variant,
+// or null when the engine holds none.
+using TOnGetFrageKontext =
+    std::function<void(int AFrageID, int AVariante, TFrageKontext*& FrageKontext)>;
+
+// One term of a visibility evaluation.
+struct TAuswertung {
+  bool Ergebnis = false;
+  std::string Verknuepfung;
+  int TermNummer = 0;
+};
+using TArrayOfAuswertung = std::vector<TAuswertung>;
+
+// A chapter with the keys of the contexts filed under it.
+class TAdvancedKapitel : public Models::CustomKapitel::TKapitel {
+ public:
+  // The position of the key, appended at the end when it is new.
+  int AddPatientAntwortKey(const std::string& AKey);
+  void DeletePatientAntwortKey(const std::string& AKey);
+  // The chapter's fields; from another advanced chapter also its keys and catalogue.
+  void Assign(const Models::CustomKapitel::TKapitel& AKapitel) override;
+  const std::vector<std::string>& Antworten() const { return fAntworten; }
+
+  void SetID(int AValue) { fID = AValue; }
+  void SetBezeichnung(std::string AValue) { fBezeichnung = std::move(AValue); }
+  void SetSortierung(int AValue) { fSortierung = AValue; }
+
+  int KatalogID = 0;
+
+ private:
+  std::vector<std::string> fAntworten;
+};
+
+// A topic with the question and chapter it was made for.
+class TAdvancedThema : public Models::CustomThemen::TThema {
+ public:
+  // The topic's fields; from another advanced topic also FrageID and KapitelID.
+  void Assign(const Models::CustomThemen::TThema& AThema) override;
+
+  void SetID(int AValue) { fID = AValue; }
+  void SetSortierung(int AValue) { fSortierung = AValue; }
+  void SetWiederholbar(bool AValue) { fWiederholbar = AValue; }
+
+  int FrageID = 0;
+  int KapitelID = 0;
+};
+
+class TFrageKontext {
+ public:
+  TFrageKontext();
+  ~TFrageKontext();
+  TFrageKontext(const TFrageKontext&) = delete;
+  TFrageKontext& operator=(const TFrageKontext&) = delete;
+
+  // Question ID "." variant; a variant of 0 becomes 1.
+  std::string GetKey();
+  // The value part of the answer: before the first " - ", trimmed, except for answer type 117.
+  std::string GetWertFromAntwort() const;
+  static std::string GetWertFromAntwortVorgabe(const std::string& AText);
+  // Compares the value of master context AVorgabeFrage with AFrageAntwort by AOperator.
+  bool GetAntwortenVergleich(const TFrageKontext& AVorgabeFrage, const std::string& AFrageAntwort,
+                             const std::string& AOperator) const;
+  // The visibility the rules give; none when no rule finds a master context.
+  std::optional<bool> WerteEinzelneAbhaengigkeitAus() const;
+  // Re-evaluates the visibility and informs the dependents when it changed.
+  void WerteAlleAbhaengigkeitenAus();
+  // Makes every dependent context re-evaluate, and theirs in turn when theirs change.
+  void InformiereAbhaengigeFragen();
+  // A copy for another variant of the same question, without answers and owning nothing.
+  std::unique_ptr<TFrageKontext> DupliziereFrageKontext() const;
+
+  const std::string& GetAntwort() const { return fAntwort; }
+  void SetAntwort(std::string AValue) { fAntwort = std::move(AValue); }
+  const std::string& GetAlteAntwort() const { return fAlteAntwort; }
+  void SetAlteAntwort(std::string AValue) { fAlteAntwort = std::move(AValue); }
+  const std::string& GetReferenzAntwort() const { return FReferenzAntwort; }
+  void SetReferenzAntwort(std::string AValue) { FReferenzAntwort = std::move(AValue); }
+  bool GetReadOnly() const { return fReadOnly; }
+  void SetReadOnly(bool AValue) { fReadOnly = AValue; }
+  bool GetSichtbar() const { return fSichtbar; }
+  void SetSichtbar(bool AValue) { fSichtbar = AValue; }
+  bool GetAufgeklappt() const { return fAufgeklappt; }
+  void SetAufgeklappt(bool AValue) { fAufgeklappt = AValue; }
+  bool GetWirdEinzelwertAutomatischGezaehlt() const { return fWirdEinzelwertAutomatischGezaehlt; }
+  void SetWirdEinzelwertAutomatischGezaehlt(bool AValue) {
+    fWirdEinzelwertAutomatischGezaehlt = AValue;
+  }
+  TAdvancedThema& AdvancedThema() { return fAdvancedThema; }
+  const TAdvancedThema& AdvancedThema() const { return fAdvancedThema; }
+  TAdvancedKapitel& AdvancedKapitel() { return fAdvancedKapitel; }
+  const TAdvancedKapitel& AdvancedKapitel() const { return fAdvancedKapitel; }
+  const TOnGetFrageKontext& OnGetFrageKontext() const { return fOnGetFrageKontext; }
+  void SetOnGetFrageKontext(TOnGetFrageKontext AValue) { fOnGetFrageKontext = std::move(AValue); }
+
+  // The question's sort value plus ten thousand per variant; 0 without a question.
+  int GetSortierung() const;
+  int GetAnzahlAbhaengigkeitenMitVarianteEins() const;
+
+  // A master context made for a question that has no context of its own owns its question,
+  // catalogue and answer type; they point at these.
+  void SetPlatzhalter(std::unique_ptr<TFrage> AFrage, std::unique_ptr<TKatalog> AKatalog,
+                      std::unique_ptr<TAntwortTyp> AAntwortTyp);
+  bool IstPlatzhalter() const { return fEigeneFrage != nullptr; }
+
+  // The question's ID; 0 without a question.
+  int FrageID() const { return Frage ? Frage->ID() : 0; }
+
+  bool HatAbhaengigeFragen = false;
+  bool IstAbhaengig = false;
+  const TFrage* Frage = nullptr;
+  const TKatalog* Katalog = nullptr;
+  const TAntwortTyp* AntwortTyp = nullptr;
+  // Rules in the order of the index: ascending TermNummer, then Reihenfolge.
+  std::vector<const TFragenAbhaengigkeit*> Abhaengigkeiten;
+  // Master contexts: every context of every master question the rules name.
+  std::vector<TFrageKontext*> AbhaengendeFrageRecords;
+  // Dependent contexts, informed when the visibility changes.
+  std::vector<TFrageKontext*> AbhaengigeFrageRecords;
+  int Variante = 0;
+  int PatientID = 0;
+  std::string PatNr;
+  bool Modified = false;
+  std::string BasisTyp;
+  bool WerdenKontakteAutomatischGezaehlt = false;
+
+ private:
+  friend class Moduls::Fragen::TListOfSortedKontexten;
+  TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
+  int ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage, const std::string& AWert,
+                             int AGenug) const;
+  std::string VergleichsWert(const TFragenAbhaengigkeit& ARegel) const;
+  // Evaluates and answers whether the visibility changed; errors keep it.
+  bool SichtbarkeitNeuBewertet();
+  bool WuerdeSichtbarkeitWechseln() const;
+  static void MeldeZyklus(TFrageKontext& AKontext);
+
+  bool fReadOnly = false;
+  std::string fAlteAntwort;
+  std::string fAntwort;
+  std::string FReferenzAntwort;
+  bool fSichtbar = false;
+  bool fAufgeklappt = false;
+  // Set while the context passes a change of its visibility on, so that rules depending on
+  // each other in a cycle do not enter it again.
+  bool fInAuswertung = false;
+  bool fWirdEinzelwertAutomatischGezaehlt = false;
+  TAdvancedThema fAdvancedThema;
+  TAdvancedKapitel fAdvancedKapitel;
+  TOnGetFrageKontext fOnGetFrageKontext;
+  std::unique_ptr<TFrage> fEigeneFrage;
+  std::unique_ptr<TKatalog> fEigenerKatalog;
+  std::unique_ptr<TAntwortTyp> fEigenerAntwortTyp;
+  // The ordered list that holds the context (one at most), so that the list knows whether it
+  // holds a context without a scan.
+  const Moduls::Fragen::TListOfSortedKontexten* fListe = nullptr;
+};
+
+}  // namespace Qvz::Statics::KatalogRecords

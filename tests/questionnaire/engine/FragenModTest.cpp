@@ -1,0 +1,201 @@
+// The engine's data model: the ordered insertion, chapter registration, catalogue activity,
+// deleting and copying a context, and the lookup callback.
+#include <gtest/gtest.h>
+
+#include "questionnaire/engine/EngineFixture.h"
+
+namespace Qvz::Testing::Engine {
+namespace {
+
+// Chapter 1 "A" (sort 1), chapters 2 "B" and 3 "C" (both sort 2); topic 1 (sort 1) and the
+// repeatable topic 2 (sort 2). Questions by chapter, topic and sort value:
+//   10, 11 in chapter 1, topic 1, sort 10 and 20; 12, 13, 14 in chapter 1, topic 2, sort 5, 6
+//   and 5; 20 in chapter 2, topic 1, sort 10; 30, 31 in chapter 3, topic 1, sort 10 and 20.
+std::string Ordnung() {
+  return Grundkatalog() + Kapitel(2, 2, "B") + Kapitel(3, 2, "C") + Thema(1, 1) +
+         Thema(2, 2, true) + Frage({.ID = 10, .ThemaID = 1, .Sortierung = 10}) +
+         Frage({.ID = 11, .ThemaID = 1, .Sortierung = 20}) +
+         Frage({.ID = 12, .ThemaID = 2, .Sortierung = 5}) +
+         Frage({.ID = 13, .ThemaID = 2, .Sortierung = 6}) +
+         Frage({.ID = 14, .ThemaID = 2, .Sortierung = 5}) +
+         Frage({.ID = 20, .KapitelID = 2, .ThemaID = 1, .Sortierung = 10}) +
+         Frage({.ID = 30, .KapitelID = 3, .ThemaID = 1, .Sortierung = 10}) +
+         Frage({.ID = 31, .KapitelID = 3, .ThemaID = 1, .Sortierung = 20});
+}
+
+TEST(ListOfSortedKontexten, ArrivalOrdersPlaceContextsRuleByRule) {
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<int, int>> Ankunft;  // question, variant
+    std::vector<std::string> Erwartet;
+  };
+  const Case cases[] = {
+      {"display order is appended",
+       {{10, 1}, {11, 1}, {12, 1}, {20, 1}},
+       {"10.1", "11.1", "12.1", "20.1"}},
+      {"reverse order is sorted",
+       {{20, 1}, {12, 1}, {11, 1}, {10, 1}},
+       {"10.1", "11.1", "12.1", "20.1"}},
+      {"equal chapter sort: the scan skips the last element, names decide only before it",
+       {{20, 1}, {30, 1}, {10, 1}, {31, 1}},
+       {"10.1", "30.1", "20.1", "31.1"}},
+      {"same sort values as the single element: first position",
+       {{12, 1}, {12, 2}},
+       {"12.2", "12.1"}},
+      {"a variant behind the previous topic's question",
+       {{11, 1}, {12, 1}, {12, 2}},
+       {"11.1", "12.2", "12.1"}},
+      {"variants by variant, then question sort value",
+       {{11, 1}, {12, 1}, {13, 1}, {12, 2}, {13, 2}},
+       {"11.1", "12.1", "12.2", "13.2", "13.1"}},
+      {"equal question sort value, other question: in front",
+       {{11, 1}, {12, 1}, {13, 1}, {14, 1}},
+       {"11.1", "14.1", "12.1", "13.1"}},
+  };
+  for (const auto& c : cases) {
+    TEngine e(Ordnung());
+    for (const auto& [frage, variante] : c.Ankunft) e.Kontext(frage, variante);
+    EXPECT_EQ(e.Reihenfolge(), c.Erwartet) << c.Name;
+  }
+}
+
+TEST(ListOfSortedKontexten, ContextAlreadyHeldIsNotAddedTwice) {
+  TEngine e(Ordnung());
+  TFrageKontext& k = e.Kontext(10);
+  e.Kontext(11);
+  auto& liste = e->ListOfSortedKontexten();
+  EXPECT_EQ(liste.AddSorted(std::unique_ptr<TFrageKontext>(&k)), 0);
+  EXPECT_EQ(e.Reihenfolge(), (std::vector<std::string>{"10.1", "11.1"}));
+  EXPECT_TRUE(liste.Contains(&k));
+  EXPECT_EQ(liste.IndexOf(&k), 0);
+  EXPECT_THROW(liste.Delete(2), EListError);
+}
+
+TEST(FragenMod, ChaptersAreRegisteredOnFirstUseAndKeysListedOnce) {
+  TEngine e(Ordnung());
+  TFrageKontext& a = e.Kontext(10);
+  e.Kontext(20);
+  e.Kontext(11);
+  e->OrdneFrageKapitelZu(a);
+  const auto& kapitel = e->ListOfAdvancedKapitel();
+  ASSERT_EQ(kapitel.size(), 2u);
+  EXPECT_EQ(kapitel.at(1)->Antworten(), (std::vector<std::string>{"10.1", "11.1"}));
+  EXPECT_EQ(kapitel.at(1)->Bezeichnung(), "Kapitel");
+  EXPECT_EQ(kapitel.at(1)->KatalogID, 1);
+  EXPECT_EQ(kapitel.at(2)->Antworten(), (std::vector<std::string>{"20.1"}));
+  EXPECT_EQ(kapitel.at(2)->Sortierung(), 2);
+}
+
+TEST(FragenMod, CatalogueIsActiveOnlyAsAWholeNumberInTheList) {
+  struct Case {
+    std::string Liste;
+    int Katalog;
+    bool Aktiv;
+  };
+  const Case cases[] = {{",11,21,", 1, false}, {",1,11,", 1, true}, {",3,7,", 7, true},
+                        {"", 1, false},        {"1", 1, false},     {",-1,", -1, true}};
+  TEngine e(Ordnung());
+  for (const auto& c : cases) {
+    e->SetKatalogIDListe(c.Liste);
+    EXPECT_EQ(e->IstKatalogAktiv(c.Katalog), c.Aktiv) << c.Liste << " " << c.Katalog;
+  }
+}
+
+TEST(FragenMod, CallbackFindsByExactKey) {
+  TEngine e(Ordnung());
+  TFrageKontext& a = e.Kontext(12, 2);
+  TFrageKontext* k = &a;
+  e->DoOnGetFrageKontext(12, 1, k);
+  EXPECT_EQ(k, nullptr);
+  e->DoOnGetFrageKontext(12, 2, k);
+  EXPECT_EQ(k, &a);
+  EXPECT_EQ(e->FindeKontext(12, 0), nullptr);  // no variant normalisation
+  EXPECT_THROW(e->GetKontext(99, 1), EListError);
+}
+
+TEST(FragenMod, DeletingRemovesEverywhereAndLowersTheMarker) {
+  TEngine e(Ordnung());
+  TFrageKontext& a = e.Kontext(10);
+  TFrageKontext& b = e.Kontext(11);
+  TFrageKontext& c = e.Kontext(12);
+  b.AbhaengendeFrageRecords = {&a, &c};
+  c.AbhaengigeFrageRecords = {&a, &b};
+  e->SetIndexDesGeloeschtenKontext(5000);
+  e->DeleteFrageKontext(&a);  // the first position
+  EXPECT_EQ(e.Reihenfolge(), (std::vector<std::string>{"11.1", "12.1"}));
+  EXPECT_EQ(e->FindeKontext(10, 1), nullptr);
+  EXPECT_EQ(b.AbhaengendeFrageRecords, (std::vector<TFrageKontext*>{&c}));
+  EXPECT_EQ(c.AbhaengigeFrageRecords, (std::vector<TFrageKontext*>{&b}));
+  EXPECT_EQ(e->IndexDesGeloeschtenKontext(), 0);
+  e->SetIndexDesGeloeschtenKontext(5000);
+  e->DeleteFrageKontext(&c);
+  EXPECT_EQ(e->IndexDesGeloeschtenKontext(), 1);
+  EXPECT_EQ(b.AbhaengendeFrageRecords, std::vector<TFrageKontext*>{});
+  // The chapter keeps the keys of deleted contexts.
+  EXPECT_EQ(e->ListOfAdvancedKapitel().at(1)->Antworten().size(), 3u);
+  e->DeleteFrageKontext(nullptr);
+}
+
+TEST(FragenMod, PlaceholderLivesOnlyInTheDictionaryAndOwnsItsItems) {
+  TEngine e(Ordnung());
+  TFrageKontext& b = e.Kontext(11);
+  auto p = std::make_unique<TFrageKontext>();
+  p->SetPlatzhalter(std::make_unique<Statics::KatalogRecords::TFrage>(&e.Stammdaten(), 77),
+                    std::make_unique<Statics::KatalogRecords::TKatalog>(),
+                    std::make_unique<Statics::KatalogRecords::TAntwortTyp>());
+  TFrageKontext& platzhalter = e->RegistrierePlatzhalter(std::move(p));
+  b.AbhaengendeFrageRecords.push_back(&platzhalter);
+  EXPECT_TRUE(platzhalter.IstPlatzhalter());
+  EXPECT_EQ(e->FindeKontext(77, 1), &platzhalter);
+  EXPECT_EQ(e->ListOfSortedKontexten().Count(), 1);
+  e->DeleteFrageKontext(&platzhalter);
+  EXPECT_EQ(e->FindeKontext(77, 1), nullptr);
+  EXPECT_TRUE(b.AbhaengendeFrageRecords.empty());
+}
+
+TEST(FragenMod, CopyIntoNewVariantIsRegisteredAndAnExistingKeyRefused) {
+  TEngine e(Ordnung());
+  TFrageKontext& a = e.Kontext(12, 1, "1 - ja");
+  EXPECT_EQ(e->DupliziereFrageKontext(a, 2), "12.2");
+  TFrageKontext& kopie = e->GetKontext(12, 2);
+  EXPECT_EQ(kopie.GetAntwort(), "");
+  EXPECT_EQ(e->ListOfSortedKontexten().Count(), 2);
+  EXPECT_EQ(e->ListOfAdvancedKapitel().at(1)->Antworten(),
+            (std::vector<std::string>{"12.1", "12.2"}));
+  try {
+    e->DupliziereFrageKontext(a, 2);
+    FAIL() << "duplicate key accepted";
+  } catch (const EListError& err) {
+    EXPECT_STREQ(err.what(), "Duplikate nicht zulässig");
+  }
+  EXPECT_EQ(e->ListOfSortedKontexten().Count(), 2);
+}
+
+TEST(FragenMod, OwnConnectionIsOpenedOnFirstUse) {
+  TEngine e(Ordnung());
+  const auto& c = e->Connection();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(e->Connection(), c);
+  TFragenMod ohne(
+      {"SQLite", (e.DB().Home().Path() / "fehlt.db").string(), Data::TDialectKind::SQLite},
+      nullptr);
+  EXPECT_THROW(ohne.Connection(), EDatabaseError);
+  EXPECT_THROW(ohne.Stammdaten(), Exception);
+}
+
+}  // namespace
+}  // namespace Qvz::Testing::Engine
+
+namespace Qvz::Testing::Engine {
+namespace {
+
+TEST(FragenMod, QuestionsInDisplayOrderByChapterTopicSortValueAndID) {
+  // 5 has no topic: its own sort value 3 stands for the topic's.
+  TEngine e(Ordnung() + Frage({.ID = 5, .KapitelID = 2, .Sortierung = 3}));
+  std::vector<int> ids;
+  for (const auto* f : e->FragenInAnzeigeReihenfolge()) ids.push_back(f->ID());
+  EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 14, 13, 20, 5, 30, 31}));
+}
+
+}  // namespace
+}  // namespace Qvz::Testing::Engine

@@ -1,0 +1,419 @@
+// Question contexts: key, value part, the rule comparison, the visibility evaluation with its
+// merge passes, the propagation to dependents and the copy into a new variant.
+#include <gtest/gtest.h>
+
+#include "base/Settings.h"
+#include "questionnaire/engine/EngineFixture.h"
+
+namespace Qvz::Testing::Engine {
+namespace {
+
+using Statics::KatalogRecords::TAdvancedKapitel;
+
+TEST(FrageKontext, KeyTurnsVariantZeroIntoOne) {
+  TEngine e(Grundkatalog() + Frage({.ID = 55}));
+  auto k = e->ErstelleFrageKontext(e.Stammdaten().Fragen().Items().Get(55), 0);
+  EXPECT_EQ(k->GetKey(), "55.1");
+  EXPECT_EQ(k->Variante, 1);
+  k->Variante = 2;
+  EXPECT_EQ(k->GetKey(), "55.2");
+}
+
+TEST(FrageKontext, ValuePartOfAnswersAndDefaults) {
+  struct Case {
+    int Typ;
+    std::string Antwort, Wert;
+  };
+  const Case cases[] = {
+      {1, "3 - ja", "3"},
+      {1, "  3  - ja - nein", "3"},
+      {1, " frei ", " frei "},
+      {117, "3 - ja", "3 - ja"},
+      {8, "", ""},
+      {1, "-", "-"},
+  };
+  TEngine e(Grundkatalog() + Frage({.ID = 1, .AntwortTypID = 1}) +
+            Frage({.ID = 2, .AntwortTypID = 117}) + Frage({.ID = 3, .AntwortTypID = 8}));
+  for (const auto& c : cases) {
+    const int frage = c.Typ == 1 ? 1 : (c.Typ == 117 ? 2 : 3);
+    auto k = e->ErstelleFrageKontext(e.Stammdaten().Fragen().Items().Get(frage), 1);
+    k->SetAntwort(c.Antwort);
+    EXPECT_EQ(k->GetWertFromAntwort(), c.Wert) << c.Antwort;
+  }
+  EXPECT_EQ(TFrageKontext::GetWertFromAntwortVorgabe(" 0 - nein"), "0");
+  EXPECT_EQ(TFrageKontext::GetWertFromAntwortVorgabe(" 0 "), " 0 ");
+}
+
+// A master question 1 (choice), a dependent 2, a "CheckBox" master 3 defaulting to 0 - nein
+// and a type-117 master 4.
+std::string VergleichsKatalog() {
+  return Grundkatalog() + Frage({.ID = 1, .AntwortTypID = 1}) + Frage({.ID = 2}) +
+         Frage({.ID = 3, .AntwortTypID = 10, .AntwortVorgabe = "0 - nein"}) +
+         Frage({.ID = 4, .AntwortTypID = 117});
+}
+
+TEST(FrageKontext, ComparisonByOperator) {
+  struct Case {
+    std::string Antwort, Operator, Wert;
+    bool Erwartet;
+  };
+  const Case cases[] = {
+      {"1 - ja", "=", "1", true},   {"1 - ja", "=", "2", false}, {"1 - ja", "<>", "2", true},
+      {"1 - ja", "<>", "1", false}, {"Ja", "=", "ja", false},  // texts compare exactly
+      {"9", "<", "10", true},                                  // as numbers
+      {"b", "<", "a", false},       {"2,5", "<", "10", true},  // regional decimal separator
+      {"x", "<", "10", false},                                 // texts: "x" sorts after "1"
+      {"10", "<=", "10", true},     {"10", ">", "9", true},      {"10", ">=", "9,5", true},
+      {"a", ">=", "b", false},      {"", "<", "1", true},  // empty is no number: ordinal
+      {"B", "<", "a", true},                               // code units: upper case first
+      {"1", "==", "1", false},      {"1", "", "1", false},
+  };
+  TEngine e(VergleichsKatalog());
+  TFrageKontext& m = e.Kontext(1);
+  TFrageKontext& c = e.Kontext(2);
+  for (const auto& t : cases) {
+    m.SetAntwort(t.Antwort);
+    EXPECT_EQ(c.GetAntwortenVergleich(m, t.Wert, t.Operator), t.Erwartet)
+        << t.Antwort << " " << t.Operator << " " << t.Wert;
+  }
+}
+
+TEST(FrageKontext, CheckBoxWithoutAnswerComparesItsDefaultAndType117ComparesWhole) {
+  TEngine e(VergleichsKatalog());
+  TFrageKontext& box = e.Kontext(3);
+  TFrageKontext& ganz = e.Kontext(4, 1, "3 - ja");
+  TFrageKontext& c = e.Kontext(2);
+  EXPECT_TRUE(c.GetAntwortenVergleich(box, "0", "="));
+  box.SetAntwort("1 - ja");
+  EXPECT_TRUE(c.GetAntwortenVergleich(box, "1", "="));
+  EXPECT_TRUE(c.GetAntwortenVergleich(ganz, "3 - ja", "="));
+  EXPECT_FALSE(c.GetAntwortenVergleich(ganz, "3", "="));
+}
+
+TEST(FrageKontext, CountingOperatorsWalkVariantsUpToTheFirstGap) {
+  struct Case {
+    std::vector<std::pair<int, std::string>> Varianten;
+    std::string Operator, Wert;
+    bool Erwartet;
+  };
+  const Case cases[] = {
+      {{{1, "2"}, {2, "5"}, {3, "2 - zwei"}}, ">1", "2", true},
+      {{{1, "2"}, {2, "5"}}, ">1", "2", false},
+      {{{1, "2"}, {2, "5"}, {4, "2"}}, ">1", "2", false},  // variant 3 missing: stop
+      {{{1, "5"}, {2, "2"}}, ">0", "2", true},
+      {{{1, "5"}, {3, "2"}}, ">0", "2", false},
+      {{{2, "2"}}, ">0", "2", false},  // no variant 1
+      {{{1, "x"}}, "°2", "egal", true},
+      {{{1, ""}, {2, "x"}}, "°2", "", false},
+  };
+  for (const auto& t : cases) {
+    TEngine e(VergleichsKatalog());
+    TFrageKontext* m = nullptr;
+    for (const auto& [v, a] : t.Varianten) m = &e.Kontext(1, v, a);
+    TFrageKontext& c = e.Kontext(2);
+    EXPECT_EQ(c.GetAntwortenVergleich(*m, t.Wert, t.Operator), t.Erwartet)
+        << t.Operator << " " << t.Wert << " over " << t.Varianten.size();
+  }
+}
+
+// Masters 1, 2, 3 (choice) and the dependent 10 with the rules of the case.
+struct TMergeCase {
+  const char* Name;
+  std::vector<TRegelZeile> Regeln;
+  std::function<bool(bool, bool, bool)> Erwartet;
+};
+
+TEST(FrageKontext, MergePassesJoinWithinTermsFirstThenAcrossTerms) {
+  const TMergeCase cases[] = {
+      {"A oder B und C in one term",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Reihenfolge = 1, .Verknuepfung = "oder"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2, .Verknuepfung = "und"},
+        {.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .Reihenfolge = 3}},
+       [](bool a, bool b, bool c) { return a || (b && c); }},
+      {"A und B over two terms",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Verknuepfung = "und"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .TermNummer = 2}},
+       [](bool a, bool b, bool) { return a && b; }},
+      {"A oder, B und, C over three terms",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Verknuepfung = "oder"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .TermNummer = 2, .Verknuepfung = "und"},
+        {.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .TermNummer = 3}},
+       [](bool a, bool b, bool c) { return a || (b && c); }},
+      {"inside a term oder merges before the und across terms",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Reihenfolge = 1, .Verknuepfung = "oder"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2, .Verknuepfung = "und"},
+        {.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .TermNummer = 2}},
+       [](bool a, bool b, bool c) { return (a || b) && c; }},
+      {"und to a term that is ORed inside",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Verknuepfung = "und"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .TermNummer = 2, .Reihenfolge = 1},
+        {.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .TermNummer = 2, .Reihenfolge = 2}},
+       [](bool a, bool b, bool c) { return a && (b || c); }},
+      {"the rules run by term number, not by ID",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .TermNummer = 2, .Verknuepfung = "oder"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .TermNummer = 1, .Verknuepfung = "und"},
+        {.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .TermNummer = 3}},
+       [](bool a, bool b, bool c) { return (b && a) || c; }},
+      {"only lower-case und is AND",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Reihenfolge = 1, .Verknuepfung = "UND"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2}},
+       [](bool a, bool b, bool) { return a || b; }},
+      {"the last rule's link joins nothing",
+       {{.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Reihenfolge = 1, .Verknuepfung = "und"},
+        {.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2, .Verknuepfung = "und"}},
+       [](bool a, bool b, bool) { return a && b; }},
+  };
+  for (const auto& t : cases) {
+    std::string seed =
+        Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) + Frage({.ID = 10});
+    for (const auto& r : t.Regeln) seed += Regel(r);
+    TEngine e(seed);
+    TFrageKontext* m[3] = {&e.Kontext(1), &e.Kontext(2), &e.Kontext(3)};
+    TFrageKontext& c = e.Kontext(10);
+    e.Verknuepfe();
+    for (int bits = 0; bits < 8; ++bits) {
+      const bool a = bits & 1, b = bits & 2, cc = bits & 4;
+      m[0]->SetAntwort(a ? "1" : "0");
+      m[1]->SetAntwort(b ? "1" : "0");
+      m[2]->SetAntwort(cc ? "1" : "0");
+      EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(t.Erwartet(a, b, cc)))
+          << t.Name << " with " << a << b << cc;
+    }
+  }
+}
+
+TEST(FrageKontext, VariantsOfOneMasterAreOredTermsThatTheNextRulesLinkBindsTo) {
+  // Master 1 in variants 1 and 2, rule A on it linked "und" to rule B on master 2: the terms
+  // are A1 oder A2 und B, so A1 alone suffices.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 10}) +
+            Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Verknuepfung = "und"}) +
+            Regel({.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2}));
+  TFrageKontext& a1 = e.Kontext(1, 1, "1");
+  TFrageKontext& a2 = e.Kontext(1, 2, "0");
+  TFrageKontext& b = e.Kontext(2, 1, "0");
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+  a1.SetAntwort("0");
+  a2.SetAntwort("1");
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  b.SetAntwort("1");
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+}
+
+TEST(FrageKontext, HiddenMastersFailTheirTermExceptTheThreeAlwaysCountingQuestions) {
+  for (int master : {1, 1269, 2970, 3124}) {
+    TEngine e(Grundkatalog() + Frage({.ID = master}) + Frage({.ID = 10}) +
+              Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = master}));
+    TFrageKontext& m = e.Kontext(master, 1, "1 - ja");
+    TFrageKontext& c = e.Kontext(10);
+    e.Verknuepfe();
+    EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true)) << master;
+    m.SetSichtbar(false);
+    EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(master != 1)) << master;
+  }
+}
+
+TEST(FrageKontext, MasterVariantsCountOnceAndNoMasterGivesNoResult) {
+  // Master 12 of question 11 has no context.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 10}) + Frage({.ID = 11}) +
+            Frage({.ID = 12}) + Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = 1}) +
+            Regel({.ID = 2, .FrageID = 11, .VorgabeFrageID = 12}));
+  TFrageKontext& m1 = e.Kontext(1, 1, "0");
+  TFrageKontext& c = e.Kontext(10);
+  TFrageKontext& ohne = e.Kontext(11);
+  e.Verknuepfe();
+  // A second master context in variant 1 is passed over.
+  auto zweite = m1.DupliziereFrageKontext();
+  zweite->SetAntwort("1");
+  c.AbhaengendeFrageRecords.push_back(zweite.get());
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  TFrageKontext& m2 = e.Kontext(1, 2, "1");
+  c.AbhaengendeFrageRecords.push_back(&m2);
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+  m2.SetSichtbar(false);
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  EXPECT_EQ(ohne.WerteEinzelneAbhaengigkeitAus(), std::nullopt);
+  ohne.SetSichtbar(true);
+  ohne.WerteAlleAbhaengigkeitenAus();
+  EXPECT_TRUE(ohne.GetSichtbar());
+}
+
+TEST(FrageKontext, SpecialOperatorNeedsTwoAnsweredMastersAndAloneNeverShows) {
+  const std::string seed =
+      Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 10}) + Frage({.ID = 11}) +
+      Regel({.ID = 1,
+             .FrageID = 10,
+             .VorgabeFrageID = 1,
+             .Verknuepfung = "und",
+             .VergleichsOperator = "°2"}) +
+      Regel({.ID = 2,
+             .FrageID = 10,
+             .VorgabeFrageID = 2,
+             .Reihenfolge = 2,
+             .VergleichsOperator = "°2"}) +
+      Regel({.ID = 3, .FrageID = 11, .VorgabeFrageID = 1, .VergleichsOperator = "°2"});
+  TEngine e(seed);
+  TFrageKontext& a = e.Kontext(1, 1, "x");
+  TFrageKontext& b = e.Kontext(2, 1, "");
+  TFrageKontext& c = e.Kontext(10);
+  TFrageKontext& allein = e.Kontext(11);
+  e.Verknuepfe();
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  b.SetAntwort("y");
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+  // Hidden masters count for this operator.
+  a.SetSichtbar(false);
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+  EXPECT_EQ(allein.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+}
+
+TEST(FrageKontext, ComparisonQuestionInOwnVariantFallingBackToVariantOne) {
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 5}) + Frage({.ID = 10}) +
+            Regel({.ID = 1,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .Antwort = "unbenutzt",
+                   .VergleichsFrageID = 5}));
+  e.Kontext(1, 1, "7");
+  e.Kontext(1, 2, "7");
+  TFrageKontext& w1 = e.Kontext(5, 1, "7 - sieben");
+  TFrageKontext& c1 = e.Kontext(10, 1);
+  TFrageKontext& c2 = e.Kontext(10, 2);
+  e.Verknuepfe();
+  EXPECT_EQ(c2.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));  // variant 1's 7
+  TFrageKontext& w2 = e.Kontext(5, 2, "8");
+  EXPECT_EQ(c2.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  EXPECT_EQ(c1.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+  e->DeleteFrageKontext(&w1);
+  e->DeleteFrageKontext(&w2);
+  // No comparison question at all: compared with the empty text.
+  EXPECT_EQ(c1.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+}
+
+// Chain 1 -> 2 -> 3: each visible when its master is visible and answered 1.
+std::string Kette() {
+  return Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) +
+         Regel({.ID = 1, .FrageID = 2, .VorgabeFrageID = 1}) +
+         Regel({.ID = 2, .FrageID = 3, .VorgabeFrageID = 2});
+}
+
+TEST(FrageKontext, ChangedVisibilityTravelsDownTheChainAndStopsWhereNothingChanges) {
+  TEngine e(Kette());
+  TFrageKontext& a = e.Kontext(1, 1, "1");
+  TFrageKontext& b = e.Kontext(2, 1, "1");
+  TFrageKontext& c = e.Kontext(3, 1, "1");
+  e.Verknuepfe();
+  a.SetSichtbar(false);
+  a.InformiereAbhaengigeFragen();
+  EXPECT_FALSE(b.GetSichtbar());
+  EXPECT_FALSE(c.GetSichtbar());
+  a.SetSichtbar(true);
+  a.InformiereAbhaengigeFragen();
+  EXPECT_TRUE(b.GetSichtbar());
+  EXPECT_TRUE(c.GetSichtbar());
+  // B's re-evaluation keeps B visible, so C (set wrong on purpose) is not asked.
+  c.SetSichtbar(false);
+  a.InformiereAbhaengigeFragen();
+  EXPECT_TRUE(b.GetSichtbar());
+  EXPECT_FALSE(c.GetSichtbar());
+}
+
+TEST(FrageKontext, CycleOfRulesEndsAndIsLoggedOnce) {
+  TTestHome home;
+  auto context = std::make_shared<TServerContext>();
+  context->Home = home.Path();
+  const auto vorher = ServerContext();
+  SetServerContext(context);
+  // 1 shows when 2 or 3 is shown and answered 1; 2 shows when 1 is shown and not answered 1;
+  // 3 shows when 2 is shown and answered 1. Both 2 and 3 lead back to 1.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) +
+            Regel({.ID = 1, .FrageID = 1, .VorgabeFrageID = 2}) +
+            Regel({.ID = 2, .FrageID = 2, .VorgabeFrageID = 1, .VergleichsOperator = "<>"}) +
+            Regel({.ID = 3, .FrageID = 3, .VorgabeFrageID = 2}) +
+            Regel({.ID = 4, .FrageID = 1, .VorgabeFrageID = 3}));
+  TFrageKontext& a = e.Kontext(1, 1, "1");
+  TFrageKontext& b = e.Kontext(2, 1, "1");
+  TFrageKontext& c = e.Kontext(3, 1, "1");
+  e.Verknuepfe();
+  a.SetSichtbar(false);
+  // 1 shows, so 2 hides and then 3; neither enters 1 again while 1 passes its change on.
+  a.WerteAlleAbhaengigkeitenAus();
+  SetServerContext(vorher);
+  EXPECT_TRUE(a.GetSichtbar());
+  EXPECT_FALSE(b.GetSichtbar());
+  EXPECT_FALSE(c.GetSichtbar());
+  // A cycle whose contexts would not change again passes quietly: 1 and 2 hide each other.
+  SetServerContext(context);
+  TEngine ruhig(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) +
+                Regel({.ID = 1, .FrageID = 1, .VorgabeFrageID = 2}) +
+                Regel({.ID = 2, .FrageID = 2, .VorgabeFrageID = 1}));
+  TFrageKontext& x = ruhig.Kontext(1, 1, "0");
+  TFrageKontext& y = ruhig.Kontext(2, 1, "0");
+  ruhig.Verknuepfe();
+  x.WerteAlleAbhaengigkeitenAus();
+  SetServerContext(vorher);
+  EXPECT_FALSE(x.GetSichtbar());
+  EXPECT_FALSE(y.GetSichtbar());
+  const auto lines = home.LogLines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines[0].find("Frage 1.1"), std::string::npos) << lines[0];
+}
+
+TEST(FrageKontext, DuplicateCopiesLinksAndRecordsButNoAnswers) {
+  TEngine e(Kette());
+  TFrageKontext& a = e.Kontext(1, 1, "1");
+  TFrageKontext& b = e.Kontext(2, 1, "1 - ja");
+  e.Kontext(3, 1, "1");
+  e.Verknuepfe();
+  b.SetAlteAntwort("0");
+  b.SetReferenzAntwort("r");
+  b.SetWirdEinzelwertAutomatischGezaehlt(true);
+  b.WerdenKontakteAutomatischGezaehlt = true;
+  b.AdvancedThema().FrageID = 2;
+  b.AdvancedKapitel().KatalogID = 1;
+  b.Modified = true;
+  auto d = b.DupliziereFrageKontext();
+  EXPECT_EQ(d->Frage, b.Frage);
+  EXPECT_EQ(d->AntwortTyp, b.AntwortTyp);
+  EXPECT_EQ(d->Variante, 1);
+  EXPECT_TRUE(d->Modified);
+  EXPECT_EQ(d->BasisTyp, "Text");
+  EXPECT_EQ(d->AbhaengendeFrageRecords, b.AbhaengendeFrageRecords);
+  EXPECT_EQ(d->AbhaengigeFrageRecords, b.AbhaengigeFrageRecords);
+  EXPECT_EQ(d->Abhaengigkeiten, b.Abhaengigkeiten);
+  EXPECT_EQ(d->AdvancedThema().FrageID, 2);
+  EXPECT_EQ(d->AdvancedKapitel().KatalogID, 1);
+  EXPECT_EQ(d->AdvancedKapitel().Bezeichnung(), "Kapitel");
+  EXPECT_EQ(d->GetAntwort(), "");
+  EXPECT_EQ(d->GetAlteAntwort(), "");
+  EXPECT_EQ(d->GetReferenzAntwort(), "");
+  EXPECT_FALSE(d->GetWirdEinzelwertAutomatischGezaehlt());
+  EXPECT_FALSE(d->WerdenKontakteAutomatischGezaehlt);
+  EXPECT_FALSE(d->IstPlatzhalter());
+  TFrageKontext* gefunden = nullptr;
+  d->OnGetFrageKontext()(1, 1, gefunden);
+  EXPECT_EQ(gefunden, &a);
+  EXPECT_EQ(d->GetSortierung(), 10000);
+  EXPECT_EQ(d->GetAnzahlAbhaengigkeitenMitVarianteEins(), 1);
+}
+
+TEST(AdvancedKapitel, KeysAreKeptOnceAndCopiedWithTheChapter) {
+  TAdvancedKapitel k;
+  EXPECT_EQ(k.AddPatientAntwortKey("5.1"), 0);
+  EXPECT_EQ(k.AddPatientAntwortKey("6.1"), 1);
+  EXPECT_EQ(k.AddPatientAntwortKey("5.1"), 0);
+  k.SetID(3);
+  k.KatalogID = 9;
+  TAdvancedKapitel kopie;
+  kopie.Assign(k);
+  EXPECT_EQ(kopie.Antworten(), (std::vector<std::string>{"5.1", "6.1"}));
+  EXPECT_EQ(kopie.ID(), 3);
+  EXPECT_EQ(kopie.KatalogID, 9);
+  kopie.DeletePatientAntwortKey("5.1");
+  kopie.DeletePatientAntwortKey("7.1");
+  EXPECT_EQ(kopie.Antworten(), (std::vector<std::string>{"6.1"}));
+}
+
+}  // namespace
+}  // namespace Qvz::Testing::Engine
