@@ -35,7 +35,8 @@ class EDatabaseError : public Exception {
   explicit EDatabaseError(const std::string& message) : Exception(message, "EDatabaseError") {}
 };
 
-// A rule of the server's own refuses the request (a record that does not exist, ...).
+// A rule of the server's own refuses the request (a record that does not exist, a record
+// with a missing or duplicate key value, ...).
 class EQvzError : public Exception {
  public:
   explicit EQvzError(const std::string& message) : Exception(message, "EQvzError") {}
@@ -45,12 +46,6 @@ class EQvzError : public Exception {
 class EFileError : public Exception {
  public:
   explicit EFileError(const std::string& message) : Exception(message, "EFOpenError") {}
-};
-
-// A record refuses to be stored (a missing or duplicate key value).
-class EQvzError : public Exception {
- public:
-  explicit EQvzError(const std::string& message) : Exception(message, "EQvzError") {}
 };
 
 }  // namespace Qvz
