@@ -4,6 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/Generics.h"
 
 namespace Qvz::Moduls::Fragen {
 namespace {
@@ -125,6 +126,34 @@ void TFragenMod::OrdneFrageKapitelZu(TFrageKontext& AFrageKontext) {
 
 bool TFragenMod::IstKatalogAktiv(int AKatalogID) const {
   return FKatalogIDListe.find("," + std::to_string(AKatalogID) + ",") != std::string::npos;
+}
+
+std::vector<const TFrage*> TFragenMod::FragenInAnzeigeReihenfolge() const {
+  struct TEintrag {
+    const TFrage* Frage;
+    const Models::CustomKapitel::TKapitel* Kapitel;
+    int ThemaSortierung;
+  };
+  std::vector<TEintrag> eintraege;
+  eintraege.reserve(Stammdaten().Fragen().Items().Count());
+  for (const TFrage& f : Stammdaten().Fragen().Items())
+    eintraege.push_back(
+        {&f, &f.Kapitel(), f.ThemaID() < 1 ? f.Sortierung() : f.Thema().Sortierung()});
+  std::stable_sort(eintraege.begin(), eintraege.end(), [](const TEintrag& a, const TEintrag& b) {
+    if (a.Kapitel->Sortierung() != b.Kapitel->Sortierung())
+      return a.Kapitel->Sortierung() < b.Kapitel->Sortierung();
+    if (const int n = ClassHelper::Generics::CompareOrdinal(a.Kapitel->Bezeichnung(),
+                                                            b.Kapitel->Bezeichnung()))
+      return n < 0;
+    if (a.ThemaSortierung != b.ThemaSortierung) return a.ThemaSortierung < b.ThemaSortierung;
+    if (a.Frage->Sortierung() != b.Frage->Sortierung())
+      return a.Frage->Sortierung() < b.Frage->Sortierung();
+    return a.Frage->ID() < b.Frage->ID();
+  });
+  std::vector<const TFrage*> fragen;
+  fragen.reserve(eintraege.size());
+  for (const auto& e : eintraege) fragen.push_back(e.Frage);
+  return fragen;
 }
 
 std::unique_ptr<TFrageKontext> TFragenMod::ErstelleFrageKontext(const TFrage& AFrage,

@@ -220,24 +220,6 @@ bool TFrageKontext::SichtbarkeitNeuBewertet() {
   return fSichtbar != vorher;
 }
 
-namespace {
-
-// A change of visibility passed on depth first, as a recursion would, but on a stack of its
-// own: a long chain of dependents cannot exhaust the thread's stack, and a context that is
-// passing its own change on is not entered again, so a cycle of rules ends.
-class TWeitergabe {
- public:
-  struct TSchritt {
-    TFrageKontext* Kontext;
-    std::size_t Naechster;
-    bool Markiert;
-  };
-  std::vector<TSchritt> Stapel;
-  bool Gemeldet = false;
-};
-
-}  // namespace
-
 void TFrageKontext::WerteAlleAbhaengigkeitenAus() {
   if (fInAuswertung) return;
   if (SichtbarkeitNeuBewertet()) {
@@ -252,43 +234,61 @@ void TFrageKontext::WerteAlleAbhaengigkeitenAus() {
   }
 }
 
-void TFrageKontext::InformiereAbhaengigeFragen() {
-  TWeitergabe w;
-  w.Stapel.push_back({this, 0, false});
-  const auto aufraeumen = [&w] {
-    for (const auto& s : w.Stapel)
-      if (s.Markiert) s.Kontext->fInAuswertung = false;
-    w.Stapel.clear();
-  };
+bool TFrageKontext::WuerdeSichtbarkeitWechseln() const {
   try {
-    while (!w.Stapel.empty()) {
-      auto& schritt = w.Stapel.back();
+    const auto ergebnis = WerteEinzelneAbhaengigkeitAus();
+    return ergebnis && *ergebnis != fSichtbar;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// A change of visibility is passed on depth first, as a recursion would, but on a stack of its
+// own, so that a long chain of dependents cannot exhaust the thread's stack. A context that is
+// passing its own change on is not entered again: where its rules would flip it once more, the
+// rules depend on each other in a cycle, and the walk ends there (logged once per call).
+void TFrageKontext::InformiereAbhaengigeFragen() {
+  struct TSchritt {
+    TFrageKontext* Kontext;
+    std::size_t Naechster;
+    bool Markiert;
+  };
+  std::vector<TSchritt> stapel{{this, 0, false}};
+  bool gemeldet = false;
+  try {
+    while (!stapel.empty()) {
+      auto& schritt = stapel.back();
       if (schritt.Naechster >= schritt.Kontext->AbhaengigeFrageRecords.size()) {
         if (schritt.Markiert) schritt.Kontext->fInAuswertung = false;
-        w.Stapel.pop_back();
+        stapel.pop_back();
         continue;
       }
       TFrageKontext* abhaengig = schritt.Kontext->AbhaengigeFrageRecords[schritt.Naechster++];
       if (abhaengig->fInAuswertung) {
-        if (!w.Gemeldet) {
-          w.Gemeldet = true;
-          try {
-            Protokoll("Die Sichtbarkeitsregeln der Frage " + abhaengig->GetKey() +
-                      " hängen im Kreis voneinander ab; die Weitergabe endet dort.");
-          } catch (const std::exception&) {
-            // An unwritable log does not stop the questionnaire.
-          }
+        if (!gemeldet && abhaengig->WuerdeSichtbarkeitWechseln()) {
+          gemeldet = true;
+          MeldeZyklus(*abhaengig);
         }
         continue;
       }
       if (abhaengig->SichtbarkeitNeuBewertet()) {
         abhaengig->fInAuswertung = true;
-        w.Stapel.push_back({abhaengig, 0, true});
+        stapel.push_back({abhaengig, 0, true});
       }
     }
   } catch (...) {
-    aufraeumen();
+    for (const auto& s : stapel)
+      if (s.Markiert) s.Kontext->fInAuswertung = false;
     throw;
+  }
+}
+
+void TFrageKontext::MeldeZyklus(TFrageKontext& AKontext) {
+  try {
+    Protokoll("Die Sichtbarkeitsregeln der Frage " + AKontext.GetKey() +
+              " hängen im Kreis voneinander ab; die Weitergabe endet dort.");
+  } catch (const std::exception&) {
+    // An unwritable log does not stop the questionnaire.
   }
 }
 

@@ -161,6 +161,8 @@ class TFrageKontext {
   std::string VergleichsWert(const TFragenAbhaengigkeit& ARegel) const;
   // Evaluates and answers whether the visibility changed; errors keep it.
   bool SichtbarkeitNeuBewertet();
+  bool WuerdeSichtbarkeitWechseln() const;
+  static void MeldeZyklus(TFrageKontext& AKontext);
 
   bool fReadOnly = false;
   std::string fAlteAntwort;

@@ -185,3 +185,17 @@ TEST(FragenMod, OwnConnectionIsOpenedOnFirstUse) {
 
 }  // namespace
 }  // namespace Qvz::Testing::Engine
+
+namespace Qvz::Testing::Engine {
+namespace {
+
+TEST(FragenMod, QuestionsInDisplayOrderByChapterTopicSortValueAndID) {
+  // 5 has no topic: its own sort value 3 stands for the topic's.
+  TEngine e(Ordnung() + Frage({.ID = 5, .KapitelID = 2, .Sortierung = 3}));
+  std::vector<int> ids;
+  for (const auto* f : e->FragenInAnzeigeReihenfolge()) ids.push_back(f->ID());
+  EXPECT_EQ(ids, (std::vector<int>{10, 11, 12, 14, 13, 20, 5, 30, 31}));
+}
+
+}  // namespace
+}  // namespace Qvz::Testing::Engine

@@ -343,6 +343,18 @@ TEST(FrageKontext, CycleOfRulesEndsAndIsLoggedOnce) {
   EXPECT_TRUE(a.GetSichtbar());
   EXPECT_FALSE(b.GetSichtbar());
   EXPECT_FALSE(c.GetSichtbar());
+  // A cycle whose contexts would not change again passes quietly: 1 and 2 hide each other.
+  SetServerContext(context);
+  TEngine ruhig(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) +
+                Regel({.ID = 1, .FrageID = 1, .VorgabeFrageID = 2}) +
+                Regel({.ID = 2, .FrageID = 2, .VorgabeFrageID = 1}));
+  TFrageKontext& x = ruhig.Kontext(1, 1, "0");
+  TFrageKontext& y = ruhig.Kontext(2, 1, "0");
+  ruhig.Verknuepfe();
+  x.WerteAlleAbhaengigkeitenAus();
+  SetServerContext(vorher);
+  EXPECT_FALSE(x.GetSichtbar());
+  EXPECT_FALSE(y.GetSichtbar());
   const auto lines = home.LogLines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find("Frage 1.1"), std::string::npos) << lines[0];
