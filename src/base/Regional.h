@@ -26,6 +26,9 @@ std::string IntToStr(std::int64_t value);
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 // Throws EConvertError "'<text>' ist kein gültiger Integerwert".
 std::int32_t StrToInt(std::string_view text);
+// The same in the 64-bit range.
+std::optional<std::int64_t> TryStrToInt64(std::string_view text);
+std::int64_t StrToInt64(std::string_view text);
 
 // "dd.mm.yyyy", "hh:mm:ss", and both joined by a blank; a value whose time of day is exactly
 // midnight is written as the date alone. A day number outside the years 1 to 9999 throws
