@@ -33,7 +33,7 @@ const char* const kSql =
 
 // One run of the statement, every value of every row read as text.
 std::size_t RunPlain(Poco::Data::Session& session, const std::string& von, const std::string& bis,
-                     int user) {
+                     int user, std::size_t& rows) {
   using namespace Poco::Data::Keywords;
   Poco::Data::Statement st(session);
   int art = 2;
@@ -41,10 +41,17 @@ std::size_t RunPlain(Poco::Data::Session& session, const std::string& von, const
   st.execute();
   Poco::Data::RecordSet rs(st);
   std::size_t chars = 0;
+  rows = rs.rowCount();
   for (std::size_t r = 0; r < rs.rowCount(); ++r)
     for (std::size_t c = 0; c < rs.columnCount(); ++c)
       if (!rs.isNull(c, r)) chars += rs.value(c, r).convert<std::string>().size();
   return chars;
+}
+
+// The page cache the server gives its sessions, so that the reference reads as it does.
+void SetUpLikeTheServer(Poco::Data::Session& session) {
+  using namespace Poco::Data::Keywords;
+  session << "PRAGMA cache_size = -" + std::to_string(Qvz::Data::SessionCacheKiB), now;
 }
 
 int Throughput(char** argv) {
@@ -56,8 +63,10 @@ int Throughput(char** argv) {
   for (int t = 0; t < threads; ++t)
     pool.emplace_back([&] {
       Poco::Data::Session session("SQLite", db);
+      SetUpLikeTheServer(session);
       while (!stop.load()) {
-        RunPlain(session, von, bis, user);
+        std::size_t rows = 0;
+        RunPlain(session, von, bis, user, rows);
         ++runs;
       }
     });
@@ -72,42 +81,26 @@ int Throughput(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 8 && std::string(argv[1]) == "throughput") {
-    Poco::Data::SQLite::Connector::registerConnector();
-    return Throughput(argv);
-  }
+  // SQLite configured as the server configures it (no memory statistics under one mutex).
+  Qvz::Data::RegisterConnectors();
+  if (argc == 8 && std::string(argv[1]) == "throughput") return Throughput(argv);
   if (argc != 7 || std::string(argv[1]) != "plain") {
     std::cerr << "usage: bench_appointments plain DBFILE USERID VON BIS RUNS\n"
                  "  VON, BIS as stored: \"2024-03-01 00:00:00\"\n";
     return 2;
   }
   using namespace Poco::Data::Keywords;
-  Poco::Data::SQLite::Connector::registerConnector();
   Poco::Data::Session session("SQLite", argv[2]);
+  SetUpLikeTheServer(session);
   const int user = std::stoi(argv[3]);
   const std::string von = argv[4], bis = argv[5];
   const int runs = std::stoi(argv[6]);
-  const std::string sql =
-      "Select T.ID, T.DatVon, T.DatBis, T.Betreff, T.Ort, T.ErfasstVon, T.GeaendertVon, "
-      "T.Color, T.ErfasstAm, T.GeaendertAm, T.Bemerkung, T.TerminArtID, TA.Prioritaet, "
-      "T.Dienstbuch, TA.Text As TerminArtBemerkung FROM Termine T "
-      "INNER JOIN m0Terminarten TA ON TA.ID = T.TerminArtID "
-      "INNER JOIN TerminTeilnehmer TT ON TT.TerminID = T.id "
-      "WHERE T.DatVon >= ? and T.DatVon <= ? and TT.TeilnehmerID = ? and TT.TeilnehmerArt = ? "
-      "and TA.AbwArt = 2 ";
+  const std::string sql = kSql;
   std::vector<double> ms;
   std::size_t rows = 0, chars = 0;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    Poco::Data::Statement st(session);
-    int art = 2;
-    st << sql, bind(von), bind(bis), bind(user), bind(art);
-    st.execute();
-    Poco::Data::RecordSet rs(st);
-    rows = rs.rowCount();
-    for (std::size_t r = 0; r < rows; ++r)
-      for (std::size_t c = 0; c < rs.columnCount(); ++c)
-        if (!rs.isNull(c, r)) chars += rs.value(c, r).convert<std::string>().size();
+    chars += RunPlain(session, von, bis, user, rows);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }

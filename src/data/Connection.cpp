@@ -80,6 +80,7 @@ void PrepareSession(Poco::Data::Session& session, const TConnectionParams& param
     sqlite3_busy_timeout(Poco::Data::SQLite::Utility::dbHandle(session),
                          DefaultCommandTimeout * 1000);
     session << "PRAGMA journal_mode = WAL", now;
+    session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
   }
   CreateInformationSchema(session);
   RefreshInformationSchema(session);
