@@ -9,7 +9,7 @@ secs="${1:-15}"
 "$root/scripts/setup"
 build="${ZARNIP_BENCH_BUILD:-$root/build/bench}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZARNIP_TESTS=OFF -DZARNIP_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" --target zarnip-app-server bench_http bench_appointments
+cmake --build "$build" -j"${ZARNIP_BENCH_JOBS:-$(nproc)}" --target zarnip-app-server bench_http bench_appointments
 
 home=$(mktemp -d)
 trap 'kill $srv $ref 2>/dev/null || true; rm -rf "$home"' EXIT
@@ -58,6 +58,8 @@ echo "route answers $count appointments"
 
 echo "== reference: plain statement on SQLite (one client)"
 "$build/bench_appointments" plain "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 2000
+echo "== reference: plain statement on 25 threads in one process"
+"$build/bench_appointments" throughput "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 25 "$secs"
 for c in 1 50; do
   echo "== reference: empty handler, $c connection(s)"
   wrk -t1 -c$c -d"${secs}s" --latency "http://127.0.0.1:18091$url" | sed -n '/Latency Distribution/,/Requests\/sec/p'

@@ -1,54 +1,106 @@
 // Helper of bench/appointments.sh: "plain DBFILE USERID VON BIS RUNS" runs the statement of
 // the appointment list on the SQLite driver the server uses, reads every value of every row,
 // and prints the median and 90th percentile time of one run (the reference of the route).
+// "throughput DBFILE USERID VON BIS THREADS SECONDS" runs the same statement on THREADS
+// threads in one process, each with its own session, and prints the runs per second.
 #include <Poco/Data/RecordSet.h>
 #include <Poco/Data/SQLite/Connector.h>
 #include <Poco/Data/Session.h>
 #include <Poco/Data/Statement.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/Connection.h"
 #include "data/Query.h"
 
+namespace {
+
+const char* const kSql =
+    "Select T.ID, T.DatVon, T.DatBis, T.Betreff, T.Ort, T.ErfasstVon, T.GeaendertVon, "
+    "T.Color, T.ErfasstAm, T.GeaendertAm, T.Bemerkung, T.TerminArtID, TA.Prioritaet, "
+    "T.Dienstbuch, TA.Text As TerminArtBemerkung FROM Termine T "
+    "INNER JOIN m0Terminarten TA ON TA.ID = T.TerminArtID "
+    "INNER JOIN TerminTeilnehmer TT ON TT.TerminID = T.id "
+    "WHERE T.DatVon >= ? and T.DatVon <= ? and TT.TeilnehmerID = ? and TT.TeilnehmerArt = ? "
+    "and TA.AbwArt = 2 ";
+
+// One run of the statement, every value of every row read as text.
+std::size_t RunPlain(Poco::Data::Session& session, const std::string& von, const std::string& bis,
+                     int user, std::size_t& rows) {
+  using namespace Poco::Data::Keywords;
+  Poco::Data::Statement st(session);
+  int art = 2;
+  st << kSql, bind(von), bind(bis), bind(user), bind(art);
+  st.execute();
+  Poco::Data::RecordSet rs(st);
+  std::size_t chars = 0;
+  rows = rs.rowCount();
+  for (std::size_t r = 0; r < rs.rowCount(); ++r)
+    for (std::size_t c = 0; c < rs.columnCount(); ++c)
+      if (!rs.isNull(c, r)) chars += rs.value(c, r).convert<std::string>().size();
+  return chars;
+}
+
+// The page cache the server gives its sessions, so that the reference reads as it does.
+void SetUpLikeTheServer(Poco::Data::Session& session) {
+  using namespace Poco::Data::Keywords;
+  session << "PRAGMA cache_size = -" + std::to_string(Qvz::Data::SessionCacheKiB), now;
+}
+
+int Throughput(char** argv) {
+  const std::string db = argv[2], von = argv[4], bis = argv[5];
+  const int user = std::stoi(argv[3]), threads = std::stoi(argv[6]), seconds = std::stoi(argv[7]);
+  std::atomic<long> runs{0};
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> pool;
+  for (int t = 0; t < threads; ++t)
+    pool.emplace_back([&] {
+      Poco::Data::Session session("SQLite", db);
+      SetUpLikeTheServer(session);
+      while (!stop.load()) {
+        std::size_t rows = 0;
+        RunPlain(session, von, bis, user, rows);
+        ++runs;
+      }
+    });
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  stop = true;
+  for (auto& t : pool) t.join();
+  std::printf("plain statement on %d threads: %.0f runs/s\n", threads,
+              static_cast<double>(runs.load()) / seconds);
+  return 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // SQLite configured as the server configures it (no memory statistics under one mutex).
+  Qvz::Data::RegisterConnectors();
+  if (argc == 8 && std::string(argv[1]) == "throughput") return Throughput(argv);
   if (argc != 7 || std::string(argv[1]) != "plain") {
     std::cerr << "usage: bench_appointments plain DBFILE USERID VON BIS RUNS\n"
                  "  VON, BIS as stored: \"2024-03-01 00:00:00\"\n";
     return 2;
   }
   using namespace Poco::Data::Keywords;
-  Poco::Data::SQLite::Connector::registerConnector();
   Poco::Data::Session session("SQLite", argv[2]);
+  SetUpLikeTheServer(session);
   const int user = std::stoi(argv[3]);
   const std::string von = argv[4], bis = argv[5];
   const int runs = std::stoi(argv[6]);
-  const std::string sql =
-      "Select T.ID, T.DatVon, T.DatBis, T.Betreff, T.Ort, T.ErfasstVon, T.GeaendertVon, "
-      "T.Color, T.ErfasstAm, T.GeaendertAm, T.Bemerkung, T.TerminArtID, TA.Prioritaet, "
-      "T.Dienstbuch, TA.Text As TerminArtBemerkung FROM Termine T "
-      "INNER JOIN m0Terminarten TA ON TA.ID = T.TerminArtID "
-      "INNER JOIN TerminTeilnehmer TT ON TT.TerminID = T.id "
-      "WHERE T.DatVon >= ? and T.DatVon <= ? and TT.TeilnehmerID = ? and TT.TeilnehmerArt = ? "
-      "and TA.AbwArt = 2 ";
+  const std::string sql = kSql;
   std::vector<double> ms;
   std::size_t rows = 0, chars = 0;
   for (int i = 0; i < runs; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    Poco::Data::Statement st(session);
-    int art = 2;
-    st << sql, bind(von), bind(bis), bind(user), bind(art);
-    st.execute();
-    Poco::Data::RecordSet rs(st);
-    rows = rs.rowCount();
-    for (std::size_t r = 0; r < rows; ++r)
-      for (std::size_t c = 0; c < rs.columnCount(); ++c)
-        if (!rs.isNull(c, r)) chars += rs.value(c, r).convert<std::string>().size();
+    chars += RunPlain(session, von, bis, user, rows);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                      .count());
   }

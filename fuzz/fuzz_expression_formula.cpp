@@ -1,5 +1,7 @@
 // Formulas come from the database and from requests: parsing and evaluating any text must end
 // in a value or one of the server's errors, never in a crash, a leak or a hang.
+// Seeds of formulas that once took too long: fuzz/seeds/expression_formula (pass the folder
+// as the corpus; -timeout=1 makes a slow input a finding).
 #include <cstddef>
 #include <cstdint>
 #include <string>

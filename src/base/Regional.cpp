@@ -272,12 +272,17 @@ double StrToFloat(std::string_view text) {
 
 std::string IntToStr(std::int64_t value) { return std::to_string(value); }
 
-std::optional<std::int32_t> TryStrToInt(std::string_view s) {
+namespace {
+
+// The one integer reader: optional leading blanks, sign, decimal digits or hex after "$" or
+// "0x", within a signed range of the given bits. Hex covers all the bits, the upper half
+// reading as negative. Every digit is checked before it is added, so no text overflows.
+std::optional<std::int64_t> ParseInteger(std::string_view s, unsigned bits) {
   size_t pos = 0;
   SkipBlanks(s, pos);
   bool negative = false;
   if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
-  int base = 10;
+  unsigned base = 10;
   if (pos < s.size() && s[pos] == '$') {
     base = 16;
     ++pos;
@@ -286,33 +291,52 @@ std::optional<std::int32_t> TryStrToInt(std::string_view s) {
     pos += 2;
   }
   if (pos == s.size()) return std::nullopt;
+  const std::uint64_t all = bits >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bits) - 1;
+  const std::uint64_t top = std::uint64_t{1} << (bits - 1);  // magnitude of the lowest value
+  const std::uint64_t max = base == 16 ? all : top;
   std::uint64_t v = 0;
   for (; pos < s.size(); ++pos) {
     const char ch = s[pos];
-    int d;
+    unsigned d;
     if (IsDigit(ch))
-      d = ch - '0';
+      d = static_cast<unsigned>(ch - '0');
     else if (base == 16 && ch >= 'a' && ch <= 'f')
-      d = ch - 'a' + 10;
+      d = static_cast<unsigned>(ch - 'a' + 10);
     else if (base == 16 && ch >= 'A' && ch <= 'F')
-      d = ch - 'A' + 10;
+      d = static_cast<unsigned>(ch - 'A' + 10);
     else
       return std::nullopt;
-    v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
-    if (v > 0xFFFFFFFFull) return std::nullopt;
+    if (v > (max - d) / base) return std::nullopt;
+    v = v * base + d;
   }
   if (base == 16) {
-    // Hex covers the full 32 bits, the upper half reading as negative.
-    const auto bits = static_cast<std::uint32_t>(v);
-    const auto i = static_cast<std::int32_t>(bits);
-    return negative ? static_cast<std::int32_t>(0u - bits) : i;
+    // Sign-extend the bit pattern, then negate as the two's complement does.
+    std::uint64_t pattern = v;
+    if (bits < 64 && (pattern & top)) pattern |= ~all;
+    if (negative) pattern = 0 - pattern;
+    if (bits < 64) {
+      pattern &= all;
+      if (pattern & top) pattern |= ~all;
+    }
+    return static_cast<std::int64_t>(pattern);
   }
-  if (negative) {
-    if (v > 2147483648ull) return std::nullopt;
-    return static_cast<std::int32_t>(-static_cast<std::int64_t>(v));
-  }
-  if (v > 2147483647ull) return std::nullopt;
-  return static_cast<std::int32_t>(v);
+  if (negative) return v == top ? static_cast<std::int64_t>(0 - v) : -static_cast<std::int64_t>(v);
+  if (v == top) return std::nullopt;
+  return static_cast<std::int64_t>(v);
+}
+
+}  // namespace
+
+std::optional<std::int32_t> TryStrToInt(std::string_view s) {
+  if (auto v = ParseInteger(s, 32)) return static_cast<std::int32_t>(*v);
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> TryStrToInt64(std::string_view s) { return ParseInteger(s, 64); }
+
+std::int64_t StrToInt64(std::string_view text) {
+  if (auto v = TryStrToInt64(text)) return *v;
+  throw EConvertError(Quoted(text, "ist kein gültiger Integerwert"));
 }
 
 std::int32_t StrToInt(std::string_view text) {

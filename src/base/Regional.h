@@ -30,6 +30,9 @@ std::string IntToStr(std::int64_t value);
 std::optional<std::int32_t> TryStrToInt(std::string_view text);
 // Throws EConvertError "'<text>' ist kein gültiger Integerwert".
 std::int32_t StrToInt(std::string_view text);
+// The same in the 64-bit range.
+std::optional<std::int64_t> TryStrToInt64(std::string_view text);
+std::int64_t StrToInt64(std::string_view text);
 
 // "True" or "False" in any letter case, or a number (0 false, any other true). Throws
 // EConvertError "'<text>' ist kein gültiger Boolescher Wert".

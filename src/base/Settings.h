@@ -1,6 +1,6 @@
 #pragma once
 // The server's settings (ZarnipAppServer.ini in the server directory) and the server
-// directory itself, which stands for the directory of the original server module.
+// directory itself, where the settings, VYQ.CON and the log live.
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -51,7 +51,7 @@ void SetServerContext(std::shared_ptr<const TServerContext> context);
 // Never null: before a server is set up, a context for the current directory with defaults.
 std::shared_ptr<const TServerContext> ServerContext();
 
-// Directory of the server, with a trailing separator, as the original module path's directory.
+// The server directory (Home of the context), with a trailing separator.
 std::string ServerDirectory();
 
 inline constexpr const char* SettingsFileName = "ZarnipAppServer.ini";

@@ -2,10 +2,14 @@
 
 #include <Poco/Data/ODBC/Connector.h>
 #include <Poco/Data/SQLite/Connector.h>
+#include <Poco/Data/SQLite/Utility.h>
 #include <Poco/Exception.h>
+#include <Poco/String.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cctype>
 #include <filesystem>
 
 #include "base/Exceptions.h"
@@ -16,15 +20,23 @@ namespace {
 std::atomic<std::shared_ptr<TServerConnection>> gServerConnection;
 
 // SQLite would create a missing file; a missing database must fail like an unreachable one.
+// A path that is no file it can read and write (a directory, no permission) would let it
+// wait the whole busy time-out on every set-up.
 void CheckDatabaseFile(const TConnectionParams& params) {
-  if (params.Connector == "SQLite" && !std::filesystem::exists(params.ConnectionString))
-    throw EDatabaseError("Die Datenbank " + params.ConnectionString + " existiert nicht.");
+  if (params.Connector != "SQLite") return;
+  const std::string& path = params.ConnectionString;
+  std::error_code error;
+  if (!std::filesystem::exists(path, error))
+    throw EDatabaseError("Die Datenbank " + path + " existiert nicht.");
+  if (!std::filesystem::is_regular_file(path, error) || access(path.c_str(), R_OK | W_OK) != 0)
+    throw EDatabaseError("Die Datenbank " + path + " kann nicht geöffnet werden.");
 }
 
 // SQLite has no INFORMATION_SCHEMA; a small attached in-memory database mirrors its
-// TABLES and COLUMNS views, so that catalogue probes keep the text SQL Server reads.
-// The schema belongs to the desktop program and does not change while a session lives.
-void MirrorInformationSchema(Poco::Data::Session& session) {
+// TABLES and COLUMNS views, so that catalogue probes keep the text SQL Server reads. The
+// desktop program may change the schema while a session lives: the mirror keeps the schema
+// version it was filled at as its user_version and is filled again when that differs.
+void CreateInformationSchema(Poco::Data::Session& session) {
   using namespace Poco::Data::Keywords;
   session << "ATTACH DATABASE ':memory:' AS INFORMATION_SCHEMA", now;
   session << "CREATE TABLE INFORMATION_SCHEMA.TABLES (TABLE_CATALOG TEXT COLLATE NOCASE, "
@@ -36,6 +48,17 @@ void MirrorInformationSchema(Poco::Data::Session& session) {
              "COLUMN_NAME TEXT COLLATE NOCASE, ORDINAL_POSITION INTEGER, "
              "DATA_TYPE TEXT COLLATE NOCASE, IS_NULLABLE TEXT COLLATE NOCASE)",
       now;
+}
+
+void RefreshInformationSchema(Poco::Data::Session& session) {
+  using namespace Poco::Data::Keywords;
+  int live = 0, mirrored = 0;
+  session << "PRAGMA main.schema_version", into(live), now;
+  session << "PRAGMA INFORMATION_SCHEMA.user_version", into(mirrored), now;
+  if (live == mirrored && live != 0) return;
+  // The version read before the copy: a change during it is seen by the next check.
+  session << "DELETE FROM INFORMATION_SCHEMA.TABLES", now;
+  session << "DELETE FROM INFORMATION_SCHEMA.COLUMNS", now;
   session << "INSERT INTO INFORMATION_SCHEMA.TABLES SELECT 'main', 'dbo', name, "
              "CASE type WHEN 'view' THEN 'VIEW' ELSE 'BASE TABLE' END FROM main.sqlite_master "
              "WHERE type IN ('table', 'view') AND name NOT LIKE 'sqlite_%'",
@@ -45,20 +68,43 @@ void MirrorInformationSchema(Poco::Data::Session& session) {
              "FROM main.sqlite_master m JOIN pragma_table_info(m.name) p "
              "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite_%'",
       now;
+  session << "PRAGMA INFORMATION_SCHEMA.user_version = " + std::to_string(live), now;
 }
 
-// A pooled session comes back with what was set on it; only a new one needs the set-up,
-// and the attached catalogue tells the two apart.
+// A new session waits for the database no longer than a statement would.
 void PrepareSession(Poco::Data::Session& session, const TConnectionParams& params) {
-  if (params.Dialect != TDialectKind::SQLite) return;
   using namespace Poco::Data::Keywords;
-  int prepared = 0;
-  session << "SELECT COUNT(*) FROM pragma_database_list WHERE name = 'INFORMATION_SCHEMA'",
-      into(prepared), now;
-  if (prepared) return;
-  session << "PRAGMA busy_timeout = 10000", now;
-  if (params.Connector == "SQLite") session << "PRAGMA journal_mode = WAL", now;
-  MirrorInformationSchema(session);
+  if (params.Connector == "ODBC") session.setProperty("queryTimeout", DefaultCommandTimeout);
+  if (params.Dialect != TDialectKind::SQLite) return;
+  if (params.Connector == "SQLite") {
+    sqlite3_busy_timeout(Poco::Data::SQLite::Utility::dbHandle(session),
+                         DefaultCommandTimeout * 1000);
+    session << "PRAGMA journal_mode = WAL", now;
+    session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
+  }
+  CreateInformationSchema(session);
+  RefreshInformationSchema(session);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view part) {
+  if (part.size() > text.size()) return false;
+  for (std::size_t i = 0; i + part.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < part.size() && std::tolower(static_cast<unsigned char>(text[i + k])) ==
+                                  std::tolower(static_cast<unsigned char>(part[k])))
+      ++k;
+    if (k == part.size()) return true;
+  }
+  return false;
+}
+
+// The file of the session's main database was deleted or replaced (a backup restored by
+// delete and move): writes would go to a file that nobody reads any more.
+bool FileHasMoved(Poco::Data::Session& session) {
+  int moved = 0;
+  sqlite3_file_control(Poco::Data::SQLite::Utility::dbHandle(session), "main",
+                       SQLITE_FCNTL_HAS_MOVED, &moved);
+  return moved != 0;
 }
 
 }  // namespace
@@ -151,10 +197,18 @@ void RegisterConnectors() {
 }
 
 TADOConnection::TADOConnection(Poco::Data::Session session, TDialect dialect)
-    : FSession(std::move(session)), FDialect(dialect) {}
+    : FSession(std::move(session)),
+      FDialect(dialect),
+      FEmbedded(Poco::icompare(FSession->connector(), "sqlite") == 0) {}
 
 TADOConnection::TADOConnection(std::shared_ptr<TServerConnection> source, TDialect dialect)
-    : FSource(std::move(source)), FDialect(dialect) {}
+    : FSource(std::move(source)),
+      FDialect(dialect),
+      FEmbedded(FSource->Params().Connector == "SQLite") {}
+
+TADOConnection::~TADOConnection() {
+  if (FSource && FSession) FSource->GiveBack(std::move(*FSession), FBroken);
+}
 
 Poco::Data::Session& TADOConnection::Session() {
   if (!FSession) FSession.emplace(FSource->TakeSession());
@@ -191,6 +245,26 @@ std::size_t TADOConnection::SetMaxFieldSize(std::size_t bytes) {
   }
 }
 
+sqlite3* TADOConnection::SQLiteHandle() { return Poco::Data::SQLite::Utility::dbHandle(Session()); }
+
+void TADOConnection::SetCommandTimeout(int seconds) {
+  if (seconds == FCommandTimeout) return;
+  if (FEmbedded)
+    sqlite3_busy_timeout(SQLiteHandle(), seconds * 1000);
+  else if (Poco::icompare(Session().connector(), "odbc") == 0)
+    Session().setProperty("queryTimeout", seconds);
+  FCommandTimeout = seconds;
+}
+
+void TADOConnection::BeforeStatement(const std::string& sql) {
+  if (!FDialect.IsSQLite() || !ContainsNoCase(sql, "INFORMATION_SCHEMA")) return;
+  try {
+    RefreshInformationSchema(Session());
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
+}
+
 bool TADOConnection::InTransaction() { return FSession && FSession->isTransaction(); }
 
 std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) {
@@ -199,7 +273,7 @@ std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) 
     throw EDatabaseError("Es ist keine Verbindungszeichenfolge angegeben.");
   CheckDatabaseFile(params);
   try {
-    Poco::Data::Session session(params.Connector, params.ConnectionString, 30);
+    Poco::Data::Session session(params.Connector, params.ConnectionString, DefaultCommandTimeout);
     PrepareSession(session, params);
     return std::make_unique<TADOConnection>(std::move(session), TDialect(params.Dialect));
   } catch (const Poco::Exception& e) {
@@ -214,7 +288,7 @@ TServerConnection::TServerConnection(TConnectionParams params, int maxSessions)
 
 TServerConnection::~TServerConnection() = default;
 
-void TServerConnection::Open() { TakeSession(); }
+void TServerConnection::Open() { GiveBack(TakeSession(), false); }
 
 std::shared_ptr<TADOConnection> TServerConnection::Lease() {
   return std::make_shared<TADOConnection>(shared_from_this(), TDialect(FParams.Dialect));
@@ -224,21 +298,70 @@ Poco::Data::Session TServerConnection::TakeSession() {
   if (FParams.ConnectionString.empty())
     throw EDatabaseError("Es ist keine Verbindungszeichenfolge angegeben.");
   CheckDatabaseFile(FParams);
-  Poco::Data::SessionPool* pool;
-  {
-    std::lock_guard lock(FMutex);
-    if (!FPool)
-      FPool = std::make_unique<Poco::Data::SessionPool>(FParams.Connector, FParams.ConnectionString,
-                                                        1, FMaxSessions, 60);
-    pool = FPool.get();
+  for (;;) {
+    std::optional<Poco::Data::Session> idle;
+    {
+      std::lock_guard lock(FMutex);
+      if (FIdle.empty()) {
+        if (FOpen >= FMaxSessions)
+          throw EDatabaseError("Alle " + std::to_string(FMaxSessions) +
+                               " Datenbankverbindungen sind belegt.");
+        ++FOpen;
+        break;
+      }
+      idle.emplace(std::move(FIdle.back()));
+      FIdle.pop_back();
+    }
+    if (Usable(*idle)) return std::move(*idle);
+    Discard(*idle);
   }
   try {
-    Poco::Data::Session session = pool->get();
+    Poco::Data::Session session(FParams.Connector, FParams.ConnectionString, DefaultCommandTimeout);
     PrepareSession(session, FParams);
     return session;
   } catch (const Poco::Exception& e) {
+    std::lock_guard lock(FMutex);
+    --FOpen;
     throw EDatabaseError(e.displayText());
+  } catch (...) {
+    std::lock_guard lock(FMutex);
+    --FOpen;
+    throw;
   }
+}
+
+bool TServerConnection::Usable(Poco::Data::Session& session) {
+  try {
+    if (!session.isConnected()) return false;
+    if (FParams.Connector == "SQLite" && FileHasMoved(session)) return false;
+  } catch (const Poco::Exception&) {
+    return false;
+  }
+  return true;
+}
+
+void TServerConnection::Discard(Poco::Data::Session& session) {
+  try {
+    session.close();
+  } catch (const Poco::Exception&) {
+  }
+  std::lock_guard lock(FMutex);
+  --FOpen;
+}
+
+void TServerConnection::GiveBack(Poco::Data::Session session, bool broken) {
+  bool keep = !broken;
+  try {
+    if (keep && session.isTransaction()) session.rollback();
+  } catch (const Poco::Exception&) {
+    keep = false;
+  }
+  if (!keep) {
+    Discard(session);
+    return;
+  }
+  std::lock_guard lock(FMutex);
+  FIdle.push_back(std::move(session));
 }
 
 std::shared_ptr<TServerConnection> ServerConnection() { return gServerConnection.load(); }

@@ -3,16 +3,25 @@
 // sessions with one connection string in place of the one shared connection, and the
 // dialect that holds what differs between the two.
 #include <Poco/Data/Session.h>
-#include <Poco/Data/SessionPool.h>
 
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/Settings.h"
 
+struct sqlite3;
+
 namespace Qvz::Data {
+
+// Seconds a statement, and the opening of a session, may wait for the database.
+inline constexpr int DefaultCommandTimeout = 30;
+// The page cache of one SQLite session: a month's appointment list touches a few megabytes
+// of pages at random, and with SQLite's default 2 MB nearly every read misses and goes to
+// the file again.
+inline constexpr int SessionCacheKiB = 16 * 1024;
 
 enum class TDialectKind { SQLite, SqlServer };
 
@@ -70,9 +79,22 @@ class TADOConnection {
  public:
   TADOConnection(Poco::Data::Session session, TDialect dialect);
   TADOConnection(std::shared_ptr<TServerConnection> source, TDialect dialect);
+  // A pooled session goes back to its pool.
+  ~TADOConnection();
+  TADOConnection(const TADOConnection&) = delete;
+  TADOConnection& operator=(const TADOConnection&) = delete;
   // Opens the session on demand; throws Qvz::EDatabaseError when the database cannot be reached.
   Poco::Data::Session& Session();
   const TDialect& Dialect() const { return FDialect; }
+  // The session is SQLite's own connector (not SQLite through ODBC): read through SQLite.
+  bool IsEmbeddedSQLite() const { return FEmbedded; }
+  sqlite3* SQLiteHandle();
+  // How long the next statements may wait for the database: SQLite's busy time-out, the
+  // ODBC statement's query time-out.
+  void SetCommandTimeout(int seconds);
+  // SQLite has INFORMATION_SCHEMA as a mirror of its catalogue: a statement that reads it
+  // first brings the mirror up to date if the schema changed since.
+  void BeforeStatement(const std::string& sql);
   void BeginTrans();
   void CommitTrans();
   void RollbackTrans();
@@ -88,6 +110,8 @@ class TADOConnection {
   std::shared_ptr<TServerConnection> FSource;
   std::optional<Poco::Data::Session> FSession;
   TDialect FDialect;
+  bool FEmbedded = false;
+  int FCommandTimeout = -1;  // as applied to the session, -1 before
   bool FBroken = false;
 };
 
@@ -107,13 +131,21 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   // A connection for one request; it takes a pooled session on first use and gives it back
   // when the last query on it is gone.
   std::shared_ptr<TADOConnection> Lease();
+  // An idle session, or a new one; a session whose database file was replaced is closed,
+  // never handed out. Throws Qvz::EDatabaseError.
   Poco::Data::Session TakeSession();
+  // A session back into the pool; a broken one, or one that cannot be rolled back, is closed.
+  void GiveBack(Poco::Data::Session session, bool broken);
 
  private:
+  bool Usable(Poco::Data::Session& session);
+  void Discard(Poco::Data::Session& session);
+
   TConnectionParams FParams;
   int FMaxSessions;
   std::mutex FMutex;
-  std::unique_ptr<Poco::Data::SessionPool> FPool;
+  std::vector<Poco::Data::Session> FIdle;
+  int FOpen = 0;  // idle and taken
 };
 
 // The process-wide object, set by the server's start-up; null before it.

@@ -10,13 +10,9 @@
 #include <variant>
 #include <vector>
 
-#include <Poco/Data/Statement.h>
-
-#include "base/DateTime.h"
 #include "data/Connection.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "data/Field.h"
+#include "data/SqlParameters.h"
 
 namespace Qvz::Models::EvalAusdruck {
 class TEvalAusdruck;
@@ -25,88 +21,10 @@ class TEvalRow;
 
 namespace QvzADODatabase {
 
-using Qvz::TDateTime;
-
-enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftBoolean, ftDateTime, ftBlob };
-
 // Browse: rows as read; edit: the current row is being changed; insert: a new row was appended.
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 
-struct TBlob {
-  std::string Bytes;
-};
-
-// Null, integer, float, text, Boolean, date-time or bytes.
-using TValue = std::variant<std::monostate, std::int64_t, double, std::string, bool, TDateTime,
-                            TBlob>;
-
-class TField {
- public:
-  TField(std::string name, TFieldType type) : FName(std::move(name)), FDataType(type) {}
-  const std::string& FieldName() const { return FName; }
-  TFieldType DataType() const { return FDataType; }
-  bool IsNull() const { return std::holds_alternative<std::monostate>(FValue); }
-  const TValue& Value() const { return FValue; }
-  void SetValue(TValue v) { FValue = std::move(v); }
-  // Sets a text, reusing the buffer of the text the field holds.
-  void AssignText(std::string_view v) {
-    if (auto* s = std::get_if<std::string>(&FValue))
-      s->assign(v);
-    else
-      FValue.emplace<std::string>(v);
-  }
-  // Values written into a row that is edited or inserted (see TQvzADOQuery::Post).
-  void SetAsString(std::string v) { FValue = std::move(v); }
-  void SetAsInteger(std::int64_t v) { FValue = v; }
-  void SetAsFloat(double v) { FValue = v; }
-  void SetAsBoolean(bool v) { FValue = v; }
-  void SetAsDateTime(TDateTime v) { FValue = v; }
-  void SetNull() { FValue = std::monostate{}; }
-
-  // Conversions as the data sets of the desktop program make them: numbers and dates in the
-  // regional format, NULL as the empty text or 0. Throw Qvz::EConvertError when a text does
-  // not convert.
-  std::string AsString() const;
-  std::int64_t AsLargeInt() const;
-  int AsInteger() const {
-    if (const auto* v = std::get_if<std::int64_t>(&FValue)) return static_cast<int>(*v);
-    return static_cast<int>(AsLargeInt());
-  }
-  double AsFloat() const;
-  bool AsBoolean() const;
-  TDateTime AsDateTime() const;
-  std::string AsBytes() const;
-
- private:
-  std::string FName;
-  TFieldType FDataType;
-  TValue FValue;
-};
-
-class TParameter {
- public:
-  explicit TParameter(std::string name) : FName(std::move(name)) {}
-  const std::string& Name() const { return FName; }
-  void SetInteger(std::int64_t v) { FValue = v; }
-  void SetFloat(double v) { FValue = v; }
-  void SetString(std::string v) { FValue = std::move(v); }
-  void SetBoolean(bool v) { FValue = v; }
-  void SetDateTime(TDateTime v) { FValue = v; }
-  void SetBlob(std::string bytes) { FValue = TBlob{std::move(bytes)}; }
-  void Clear() { FValue = std::monostate{}; }
-  const TValue& Value() const { return FValue; }
-
- private:
-  std::string FName;
-  TValue FValue;
-};
-
-// Splits ":Name" markers out of SQL text (outside quotes, brackets and comments).
-struct TParsedSQL {
-  std::string Text;                 // with "?" markers
-  std::vector<std::string> Names;   // one per marker, in order
-};
-TParsedSQL ParseParameters(const std::string& sql);
+class TSQLiteCursor;
 
 class TQvzADOQuery {
  public:
@@ -123,7 +41,8 @@ class TQvzADOQuery {
   const std::string& SQL() const { return FSQL; }
   void Clear() { SetSQL(""); }
   void Add(const std::string& line);
-  int CommandTimeout = 30;
+  // Seconds a statement may wait for the database (a lock, a slow server) before it fails.
+  int CommandTimeout = Qvz::Data::DefaultCommandTimeout;
 
   TParameter& ParamByName(const std::string& name);
   // Declares the kind of a column that the database reports none for (a computed column).
@@ -190,17 +109,21 @@ class TQvzADOQuery {
   // The evaluator is made on the first call and reused. EQvzParseError for a malformed
   // formula; evaluation errors pass unchanged.
   double EvalNumeric(const std::string& AAusdruck);
-  const Qvz::Models::EvalAusdruck::TEvalAusdruck* EvalAusdruck() const { return FEvalAusdruck.get(); }
+  const Qvz::Models::EvalAusdruck::TEvalAusdruck* EvalAusdruck() const {
+    return FEvalAusdruck.get();
+  }
 
  private:
-  void Run(bool withRows);
-  void RunSQLite(sqlite3* db);
+  void Run();
+  void RunSQLite();
+  void RunPoco();
   // Reads the cursor's next row into the single row a unidirectional query holds.
   void StepCursor();
-  bool ReadSQLiteRow(std::vector<TField>& row);
-  void BindAll(Poco::Data::Statement& st);
-  // The single number a statement answered (a new identity or a row count).
-  std::int64_t ReadIdentity(Poco::Data::Statement& st);
+  // The values of the parameters, one per marker of the parsed text.
+  std::vector<const TValue*> MarkerValues();
+  // Applies CommandTimeout to the session; before every statement, as sessions are shared.
+  void ApplyCommandTimeout();
+  bool DatesAsText() const { return FConnection->Dialect().IsSQLite(); }
   [[noreturn]] static void ThrowFieldIndex();
   TField& CurrentField(std::size_t index) {
     // Past the last row the fields read as NULL, as they would after the last row.
@@ -226,16 +149,12 @@ class TQvzADOQuery {
   std::vector<TField> FOriginalRow;  // the row before Edit / the empty row of Append
   std::size_t FRowBeforeAppend = 0;
 
-  struct TStatementCloser {
-    void operator()(sqlite3_stmt* stmt) const;
-  };
   bool FUnidirectional = false;
   // The open statement of a unidirectional query that has rows left; it references the
   // connection's session, which FConnection keeps alive.
-  std::unique_ptr<sqlite3_stmt, TStatementCloser> FCursor;
+  std::unique_ptr<TSQLiteCursor> FCursor;
   bool FStreamed = false;  // opened as a cursor (now perhaps at its end)
   std::size_t FRowsRead = 0;
-  std::vector<TFieldType> FNaturalTypes;  // as SQLite declares the columns
 
   std::unique_ptr<Qvz::Models::EvalAusdruck::TEvalAusdruck> FEvalAusdruck;
   std::unique_ptr<Qvz::Models::EvalAusdruck::TEvalRow> FEvalRow;

@@ -1,9 +1,9 @@
 // The query's current row as the row a formula reads.
 #include "base/Exceptions.h"
+#include "base/Text.h"
 #include "data/Query.h"
 #include "expression/EvalNumeric.h"
 #include "expression/EvalRow.h"
-#include "rest/Http.h"
 
 namespace QvzADODatabase {
 namespace {
@@ -17,7 +17,7 @@ class TQueryEvalRow final : public Qvz::Models::EvalAusdruck::TEvalRow {
   int FindField(std::string_view name) const override {
     const auto& names = FQuery.FieldNames();
     for (std::size_t i = 0; i < names.size(); ++i)
-      if (Qvz::Rest::SameText(names[i], name)) return static_cast<int>(i);
+      if (Qvz::SameText(names[i], name)) return static_cast<int>(i);
     return -1;
   }
   TDataType FieldKind(int field) const override {

@@ -3,12 +3,34 @@
 #include <cstdint>
 
 #include "base/Exceptions.h"
-#include "base/Regional.h"
 
 namespace Qvz::Data {
+namespace {
+
+// Builds the document as the library does, but a number with a fraction or an exponent
+// keeps the text it was sent as: the app's digits are the value, not a double's rendering
+// of them ("12.5" stays "12.5", "1.0" is no integer).
+class TNumberTextSax : public nlohmann::detail::json_sax_dom_parser<TJson> {
+ public:
+  using TBase = nlohmann::detail::json_sax_dom_parser<TJson>;
+  using TBase::TBase;
+  bool number_float(TJson::number_float_t, const TJson::string_t& text) {
+    TJson::string_t copy = text;
+    return TBase::string(copy);
+  }
+};
+
+}  // namespace
 
 TJson ParseRequestObject(const std::string& AText) {
-  TJson object = Json::Parse(AText);
+  TJson object;
+  try {
+    TNumberTextSax sax(object);
+    if (!TJson::sax_parse(AText.begin(), AText.end(), &sax))
+      throw Exception("Ungültiges JSON-Objekt");
+  } catch (const nlohmann::json::exception&) {
+    throw Exception("Ungültiges JSON-Objekt");
+  }
   if (!object.is_object()) throw Exception("Ungültiges JSON-Objekt");
   return object;
 }
@@ -17,8 +39,8 @@ std::string GetJsonText(const TJson& AObject, const std::string& AKey) {
   const auto it = AObject.find(AKey);
   if (it == AObject.end()) throw Exception("Der Wert \"" + AKey + "\" fehlt im JSON-Objekt.");
   if (it->is_string()) return it->get<std::string>();
+  if (it->is_number_unsigned()) return std::to_string(it->get<std::uint64_t>());
   if (it->is_number_integer()) return std::to_string(it->get<std::int64_t>());
-  if (it->is_number()) return FloatToStr(it->get<double>());
   if (it->is_boolean()) return it->get<bool>() ? "true" : "false";
   if (it->is_null()) return "";
   throw Exception("Der Wert \"" + AKey + "\" ist kein Text.");

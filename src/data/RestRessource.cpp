@@ -9,7 +9,7 @@ namespace Qvz::Models::RestRessource {
 
 TRestRessource::TRestRessource(std::shared_ptr<Data::TADOConnection> AConnection) {
   FQuery = std::make_unique<Data::TQvzADOQuery>(std::move(AConnection));
-  FQuery->CommandTimeout = 30;
+  FQuery->CommandTimeout = Data::DefaultCommandTimeout;
   InitialisiereFelder();
 }
 
@@ -19,7 +19,7 @@ void TRestRessource::ErstelleADOKomponenten() {
   auto server = Data::ServerConnection();
   if (!server) throw EDatabaseError("Es besteht keine Verbindung zur Datenbank.");
   FQuery = std::make_unique<Data::TQvzADOQuery>(server->Lease());
-  FQuery->CommandTimeout = 30;
+  FQuery->CommandTimeout = Data::DefaultCommandTimeout;
   LadeDatabaseWerte();
 }
 

@@ -34,18 +34,22 @@ class TDepthGuard {
 // Every outer GetDataType or GetResult starts a new evaluation: the row may have moved on.
 class TEvalGuard {
  public:
-  explicit TEvalGuard(TEvalContext& c) : FContext(c) {
-    if (FContext.Active++ == 0) {
+  TEvalGuard(TEvalContext& c, TEvalAusdruck* node) : FContext(c) {
+    if (FContext.Active == 0) {
       ++FContext.Epoch;
       FContext.Steps = 0;
+      FContext.Bytes = 0;
     }
-    if (++FContext.Steps > MaxSchritte) {
-      --FContext.Active;
-      throw EQvzEvalError("Ausdruck zu aufwendig: mehr als " + std::to_string(MaxSchritte) +
-                          " Auswertungsschritte");
-    }
+    if (++FContext.Steps > MaxSchritte)
+      throw EQvzLimitError("Ausdruck zu aufwendig: mehr als " + std::to_string(MaxSchritte) +
+                           " Auswertungsschritte");
+    ++FContext.Active;
+    FContext.Pending.push_back(node);
   }
-  ~TEvalGuard() { --FContext.Active; }
+  ~TEvalGuard() {
+    FContext.Pending.pop_back();
+    --FContext.Active;
+  }
   TEvalGuard(const TEvalGuard&) = delete;
   TEvalGuard& operator=(const TEvalGuard&) = delete;
 
@@ -422,19 +426,43 @@ void TEvalAusdruck::Build(std::string text) {
 }
 
 TDataType TEvalAusdruck::GetDataType() {
-  TEvalGuard guard(*FContext);
+  TEvalGuard guard(*FContext, this);
   if (FKindEpoch == FContext->Epoch) return FKind;
-  // Stamped with the epoch it started in: if the tree changed meanwhile, it is computed again.
+  // Stored only if nothing it depends on changed meanwhile; else it is computed again.
   const std::uint64_t epoch = FContext->Epoch;
+  const std::uint64_t version = FKindVersion;
   const TDataType kind = DataType();
-  FKind = kind;
-  FKindEpoch = epoch;
+  if (version == FKindVersion) {
+    FKind = kind;
+    FKindEpoch = epoch;
+  }
   return kind;
 }
 
 TEvalValue TEvalAusdruck::GetResult() {
-  TEvalGuard guard(*FContext);
-  return Result();
+  TEvalGuard guard(*FContext, this);
+  return Charge(Result());
+}
+
+TEvalValue TEvalAusdruck::Charge(TEvalValue value) {
+  if (value.IsText()) {
+    FContext->Bytes += value.AsText().size();
+    if (FContext->Bytes > MaxArbeitBytes)
+      throw EQvzLimitError("Ausdruck zu aufwendig: mehr als " + std::to_string(MaxArbeitBytes) +
+                           " Bytes Zwischenergebnisse");
+  }
+  return value;
+}
+
+// Only the kinds of this call's argument and of the nodes around it can depend on the text,
+// and those are the ones being computed now; the rest of the tree keeps its cached kinds.
+void TEvalAusdruck::ForgetKinds() {
+  for (TEvalAusdruck* node : FContext->Pending) {
+    node->FKindEpoch = 0;
+    ++node->FKindVersion;
+  }
+  FPraefix->FKindEpoch = 0;
+  ++FPraefix->FKindVersion;
 }
 
 TDataType TEvalAusdruck::DataType() {
@@ -461,7 +489,8 @@ TEvalValue TEvalAusdruck::Result() {
       if (dot != std::string::npos && FFunction->GetDataType(FAusdruck) == TDataType::dtNumeric)
         v.AsText()[dot] = ',';
     }
-    return v;
+    // A function that reads its leaf argument several times does so without a step each.
+    return Charge(std::move(v));
   }
   const TDataType kind = GetDataType();
   if (FOp != TOp::None) return EvalOperator(kind);
@@ -469,7 +498,7 @@ TEvalValue TEvalAusdruck::Result() {
     std::string& argument = FPraefix->FAusdruck;
     if (PruefeObHochkommata(argument)) {
       argument = argument.substr(1, argument.size() - 2);
-      ++FContext->Epoch;
+      ForgetKinds();
     }
     return FPraefix->GetResult();
   }
@@ -541,7 +570,7 @@ TEvalValue TEvalAusdruck::EvalOperator(TDataType kind) {
       const TEvalValue r = right();
       const std::string l(Trim(ToText(left())));
       if (l.empty()) return TEvalValue(false);
-      return TEvalValue(Trim(ToText(r)).find(l) != std::string_view::npos);
+      return TEvalValue(FindText(Trim(ToText(r)), l) != std::string_view::npos);
     }
     case TOp::And:
     case TOp::Or: {

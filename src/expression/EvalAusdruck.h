@@ -18,6 +18,8 @@ namespace Qvz::Models::EvalAusdruck {
 // The clock DATE() reads; the local clock when none is given.
 using TEvalClock = std::function<TDateTime()>;
 
+class TEvalAusdruck;
+
 // What all nodes of one tree share: the row, the clock, and the bookkeeping that keeps an
 // evaluation linear and bounded.
 struct TEvalContext {
@@ -30,6 +32,10 @@ struct TEvalContext {
   int Active = 0;
   int Depth = 0;
   std::uint64_t Steps = 0;
+  std::uint64_t Bytes = 0;  // text produced by the steps of this evaluation
+  // The nodes whose kind or value is being computed, outermost first: when a node's text
+  // changes during an evaluation, these are the ones whose kind may depend on it.
+  std::vector<TEvalAusdruck*> Pending;
   // Scratch of the parenthesis scanner, reused by every node of the tree.
   std::vector<int> Balance;
   std::vector<int> GroupEnd;
@@ -82,6 +88,8 @@ class TEvalAusdruck {
   TEvalValue GetResult();
 
   const std::string& Ausdruck() const { return FAusdruck; }
+  // Moves on whenever a text in this node's tree changed during an evaluation.
+  std::uint64_t Version() const { return FKindVersion; }
   TEvalRow* DataSet() const { return FContext->DataSet; }
   // Binds a root to another row; the tree is cleared.
   void SetDataSet(TEvalRow* ADataset);
@@ -94,6 +102,7 @@ class TEvalAusdruck {
 
   std::unique_ptr<TEvalAusdruck> NewNode();
   TEvalContext& Context() { return *FContext; }
+  const TEvalContext& Context() const { return *FContext; }
   void SepariereInZweiParameter(const std::string& AAusdruck,
                                 std::unique_ptr<TEvalAusdruck>& AParameterI,
                                 std::unique_ptr<TEvalAusdruck>& AParameterII);
@@ -130,11 +139,17 @@ class TEvalAusdruck {
   // The base parse over a text of its own.
   void Build(std::string text);
   TEvalValue EvalOperator(TDataType kind);
+  // Counts the text of a value against the work budget of the evaluation.
+  TEvalValue Charge(TEvalValue value);
+  // The argument text of a call lost its quotes: the kinds that may depend on it go stale.
+  void ForgetKinds();
 
   std::unique_ptr<TEvalContext> FOwnContext;
   TEvalContext* FContext;
   TOp FOp = TOp::None;
   std::uint64_t FKindEpoch = 0;
+  // Moves on when the cached kind is dropped, so that a computation begun before is not stored.
+  std::uint64_t FKindVersion = 0;
   TDataType FKind = TDataType::dtUnknown;
 };
 

@@ -23,7 +23,7 @@ std::string AsciiLower(std::string s) {
   return s;
 }
 
-// The original read a missing argument node here; we refuse with a defined error.
+// A call without arguments has no argument node to read: a defined error instead.
 void RequireArgs(const std::unique_ptr<TEvalAusdruck>& first, const char* name) {
   if (!first) throw EQvzEvalError(std::string("Fehlende Argumente für ") + name + "()");
 }
@@ -191,7 +191,7 @@ TEvalValue TSpaceEvalMethod::Result() {
     if (n <= 0) return std::string();
     CheckTextBytes(static_cast<size_t>(n));
     return std::string(static_cast<size_t>(n), ' ');
-  } catch (const EQvzEvalError&) {
+  } catch (const EQvzLimitError&) {
     throw;
   } catch (const std::exception&) {
     return std::string();
@@ -213,12 +213,25 @@ void TIifEvalMethod::Parsen(const std::string& AAusdruck) {
   FParameterI->Parsen(FParameterI->Ausdruck());
   FParameterII->Parsen(FParameterII->Ausdruck());
 }
+bool TIifEvalMethod::Condition() {
+  // A text of the condition that changed meanwhile makes the truth read again.
+  if (FConditionEpoch == Context().Epoch && FConditionVersion == FBedingung->Version())
+    return FCondition;
+  const std::uint64_t epoch = Context().Epoch;
+  const std::uint64_t version = FBedingung->Version();
+  const bool c = ToBoolean(FBedingung->GetResult());
+  if (version == FBedingung->Version()) {
+    FCondition = c;
+    FConditionEpoch = epoch;
+    FConditionVersion = version;
+  }
+  return c;
+}
 TDataType TIifEvalMethod::DataType() {
-  return ToBoolean(FBedingung->GetResult()) ? FParameterI->GetDataType()
-                                            : FParameterII->GetDataType();
+  return Condition() ? FParameterI->GetDataType() : FParameterII->GetDataType();
 }
 TEvalValue TIifEvalMethod::Result() {
-  const bool c = ToBoolean(FBedingung->GetResult());
+  const bool c = Condition();
   const TEvalValue a = FParameterI->GetResult();
   const TEvalValue b = FParameterII->GetResult();
   return ToText(c ? a : b);
@@ -263,7 +276,7 @@ TEvalValue TAtEvalMethod::Result() {
   const std::string needle = ToText(FParameterI->GetResult());
   const std::string haystack = ToText(FParameterII->GetResult());
   if (needle.empty()) return std::int64_t{0};
-  const size_t p = haystack.find(needle);
+  const size_t p = FindText(haystack, needle);
   if (p == std::string::npos) return std::int64_t{0};
   return static_cast<std::int64_t>(CharCount(std::string_view(haystack).substr(0, p)) + 1);
 }
@@ -278,7 +291,7 @@ TEvalValue TStrEvalMethod::Result() {
     const double d = std::trunc(Qvz::StrToFloat(ToText(FParameterI->GetResult())));
     if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) return std::string();
     return Qvz::IntToStr(static_cast<std::int64_t>(d));
-  } catch (const EQvzEvalError&) {
+  } catch (const EQvzLimitError&) {
     throw;
   } catch (const std::exception&) {
     return std::string();

@@ -83,6 +83,14 @@ class TIifEvalMethod : public TEvalMit2ParamsAusdruck {
   TDataType DataType() override;
   TEvalValue Result() override;
   std::unique_ptr<TEvalAusdruck> FBedingung;
+
+ private:
+  // The kind and the value both evaluate the condition; within one evaluation its truth is
+  // read once, so that conditions nested in conditions stay linear.
+  bool Condition();
+  std::uint64_t FConditionEpoch = 0;
+  std::uint64_t FConditionVersion = 0;
+  bool FCondition = false;
 };
 
 QVZ_EVAL_METHOD_PARSEN(TLeftEvalMethod, TEvalMit2ParamsAusdruck);

@@ -24,11 +24,21 @@ class EQvzEvalError : public Qvz::Exception {
   explicit EQvzEvalError(const std::string& message) : Exception(message, "EQvzEvalError") {}
 };
 
+// A limit of the evaluation (text size, work): unlike other evaluation errors no function
+// swallows it, so that a formula cannot hide its cost inside STR() or SPACE().
+class EQvzLimitError : public EQvzEvalError {
+ public:
+  using EQvzEvalError::EQvzEvalError;
+};
+
 // Formulas come from the database and from requests; these bounds keep one formula from
 // exhausting the stack, the memory or the time of a worker.
 inline constexpr std::size_t MaxAusdruckBytes = 64 * 1024;
 inline constexpr int MaxTiefe = 256;
 inline constexpr std::size_t MaxTextBytes = 1024 * 1024;
-inline constexpr std::uint64_t MaxSchritte = 2'000'000;
+inline constexpr std::uint64_t MaxSchritte = 1'000'000;
+// The bytes of text that all steps of one evaluation produce together: a step that copies a
+// megabyte costs what a million cheap steps cost.
+inline constexpr std::uint64_t MaxArbeitBytes = 64ull * 1024 * 1024;
 
 }  // namespace Qvz::Models::EvalAusdruck

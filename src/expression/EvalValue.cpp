@@ -1,5 +1,7 @@
 #include "expression/EvalValue.h"
 
+#include <string.h>
+
 #include <cmath>
 
 #include "base/Regional.h"
@@ -169,10 +171,19 @@ std::size_t ByteOffset(std::string_view s, std::size_t chars) {
   return s.size();
 }
 
+std::size_t FindText(std::string_view haystack, std::string_view needle) {
+  // The library's find compares the needle at every position: quadratic for a megabyte of
+  // "a" sought in another. glibc's memmem is linear (two-way search).
+  if (needle.empty()) return 0;
+  const void* p = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
+  return p ? static_cast<std::size_t>(static_cast<const char*>(p) - haystack.data())
+           : std::string_view::npos;
+}
+
 void CheckTextBytes(std::size_t bytes) {
   if (bytes > MaxTextBytes)
-    throw EQvzEvalError("Text zu lang: höchstens " + std::to_string(MaxTextBytes) +
-                        " Bytes erlaubt");
+    throw EQvzLimitError("Text zu lang: höchstens " + std::to_string(MaxTextBytes) +
+                         " Bytes erlaubt");
 }
 
 }  // namespace Qvz::Models::EvalAusdruck

@@ -78,7 +78,10 @@ std::string_view TrimRight(std::string_view s);
 std::size_t CharCount(std::string_view s);
 // Byte offset of the character at a 0-based character index (the size when beyond the end).
 std::size_t ByteOffset(std::string_view s, std::size_t chars);
-// Throws EQvzEvalError when a text of this many bytes would exceed the limit.
+// The byte offset of the first occurrence of needle in haystack, or npos; linear in both
+// sizes, also for long texts that almost match everywhere.
+std::size_t FindText(std::string_view haystack, std::string_view needle);
+// Throws EQvzLimitError when a text of this many bytes would exceed the limit.
 void CheckTextBytes(std::size_t bytes);
 
 }  // namespace Qvz::Models::EvalAusdruck

@@ -56,7 +56,7 @@ void RegisterResources() {
 void TServerEngine::CreateEngine(Rest::TEngineParameters parameters) {
   FEngine = std::make_unique<Rest::TMARSEngine>("DefaultEngine", "/rest", std::move(parameters));
   try {
-    FEngine->AddApplication("DefaultApp", "/default", ResourcePatterns(), "");
+    FEngine->AddApplication("DefaultApp", "/default", ResourcePatterns());
   } catch (...) {
     FEngine.reset();
     throw;

@@ -160,7 +160,6 @@ TMARSEngine::TMARSEngine(std::string name, std::string basePath, TEngineParamete
 
 TMARSApplication& TMARSEngine::AddApplication(const std::string& name, const std::string& basePath,
                                               const std::vector<std::string>& patterns,
-                                              const std::string& /*parameterSliceName*/,
                                               const TMARSResourceRegistry& registry) {
   auto app = std::make_unique<TMARSApplication>(name, basePath);
   for (const auto& raw : patterns) {

@@ -34,7 +34,6 @@ class TMARSApplication {
 
 struct TEngineParameters {
   TTokenSettings Token;
-  bool CorsEnabled = false;
 };
 
 class TMARSEngine {
@@ -49,7 +48,7 @@ class TMARSEngine {
   // Throws Qvz::Exception when an application is already registered under that path.
   TMARSApplication& AddApplication(
       const std::string& name, const std::string& basePath,
-      const std::vector<std::string>& patterns, const std::string& parameterSliceName = "",
+      const std::vector<std::string>& patterns,
       const TMARSResourceRegistry& registry = TMARSResourceRegistry::Instance());
 
   // True when the request was dispatched and answered. Throws EHttpError for a URL outside

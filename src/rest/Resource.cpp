@@ -4,27 +4,10 @@
 #include <climits>
 #include <cstdlib>
 
+#include "base/Regional.h"
+
 namespace Qvz::Rest {
 namespace {
-
-bool ParseInteger(const std::string& text, long long& out) {
-  if (text.empty()) return false;
-  size_t i = 0;
-  bool neg = false;
-  if (text[0] == '+' || text[0] == '-') {
-    neg = text[0] == '-';
-    i = 1;
-  }
-  if (i >= text.size()) return false;
-  long long v = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return false;
-    if (v > (LLONG_MAX - (text[i] - '0')) / 10) return false;
-    v = v * 10 + (text[i] - '0');
-  }
-  out = neg ? -v : v;
-  return true;
-}
 
 bool ParseFloatWith(const std::string& text, char sep, double& out) {
   if (text.empty()) return false;
@@ -48,15 +31,25 @@ bool ParseFloatWith(const std::string& text, char sep, double& out) {
 
 }  // namespace
 
+namespace {
+
+// A path segment is a decimal number only: no blanks, no hex.
+bool IsDecimal(const std::string& text) {
+  const size_t start = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  if (start >= text.size()) return false;
+  for (size_t i = start; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+}  // namespace
+
 int ParamToInt(const std::string& text) {
-  long long v = 0;
-  if (!ParseInteger(text, v) || v < INT_MIN || v > INT_MAX) return 0;
-  return static_cast<int>(v);
+  return IsDecimal(text) ? TryStrToInt(text).value_or(0) : 0;
 }
 
 long long ParamToInt64(const std::string& text) {
-  long long v = 0;
-  return ParseInteger(text, v) ? v : 0;
+  return IsDecimal(text) ? TryStrToInt64(text).value_or(0) : 0;
 }
 
 bool ParamToBool(const std::string& text) {

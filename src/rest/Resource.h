@@ -161,7 +161,6 @@ struct TMethodInfo {
   std::string PathTemplate;        // e.g. "/{AID}"
   TAuthDecl Auth;
   std::vector<std::string> Produces;  // declared media types, in order
-  bool ReturnsReference = false;      // the result is not freed by the dispatcher
   // Converts the request's values into arguments; the returned call runs the method.
   std::function<TInvoker(const TBindContext&)> Bind;
 };
@@ -210,7 +209,6 @@ class Route {
     m.PathTemplate = std::move(tmpl);
     m.Auth = std::move(auth);
     m.Produces = std::move(produces);
-    m.ReturnsReference = std::is_same_v<Ret, TMARSToken&>;
     m.Bind = [fn, descriptors...](const TBindContext& c) -> TInvoker {
       // Braced initialisation converts the arguments from left to right.
       auto args = std::tuple<typename D::type...>{descriptors.Convert(c)...};

@@ -137,6 +137,32 @@ TEST(Regional, StrToBool) {
   }
 }
 
+// The same reader in 64 bits: every digit is checked before it is added.
+TEST(Regional, StrToInt64) {
+  const struct {
+    const char* Text;
+    std::optional<std::int64_t> Value;
+  } cases[] = {
+      {"4294967297", 4294967297},
+      {" -4294967295", -4294967295},
+      {"9223372036854775807", INT64_MAX},
+      {"-9223372036854775808", INT64_MIN},
+      {"9223372036854775808", {}},
+      {"-9223372036854775809", {}},
+      {"18446744073709551616", {}},
+      {"99999999999999999999999999", {}},
+      {"$FFFFFFFFFFFFFFFF", -1},
+      {"$10000000000000000", {}},
+      {"0x7FFFFFFFFFFFFFFF", INT64_MAX},
+      {"1.0", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(TryStrToInt64(c.Text), c.Value) << c.Text;
+  EXPECT_EQ(TryStrToInt("4294967297"), std::nullopt);
+  EXPECT_EQ(TryStrToInt("$100000000"), std::nullopt);
+  EXPECT_THROW(StrToInt64("9223372036854775808"), EConvertError);
+}
+
 TEST(Regional, DateTimeToStr) {
   const TDateTime jan31 = EncodeDate(2024, 1, 31);
   EXPECT_EQ(DateToStr(jan31), "31.01.2024");

@@ -54,6 +54,26 @@ TEST_P(QueryEvalTest, DeclaredKindsOfComputedColumns) {
   EXPECT_DOUBLE_EQ(q.EvalNumeric("Anzahl*100+Summe"), 290.0);
 }
 
+// Decimal, fixed-length text and auto-increment columns keep their number and text kinds:
+// as unknown kinds "Preis*2" would give 0.
+TEST_P(QueryEvalTest, DecimalCharAndIdentityColumnsKeepTheirKinds) {
+  // The SQLite ODBC driver reports DECIMAL as text; NUMERIC it reports as the decimal type
+  // that SQL Server reports for DECIMAL.
+  const std::string decimal = GetParam() == "ODBC" ? "NUMERIC(10,2)" : "DECIMAL(10,2)";
+  TQvzADOQuery q(connection);
+  q.SetSQL("create table Preise (ID INTEGER PRIMARY KEY AUTOINCREMENT, Preis " + decimal +
+           ", Code CHAR(5))");
+  q.ExecSQL();
+  q.SetSQL("insert into Preise (Preis, Code) values (2.5, 'ab')");
+  q.ExecSQL();
+  q.SetSQL("select ID, Preis, Code from Preise");
+  q.Open();
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("Preis*2"), 5.0);
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("ID+Preis"), 3.5);
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("LEN(TRIM(Code))"), 2.0);
+  EXPECT_DOUBLE_EQ(q.EvalNumeric("IIF(TRIM(Code)=\"ab\",1,2)"), 1.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sessions, QueryEvalTest, ::testing::Values("SQLite", "ODBC"));
 
 }  // namespace

@@ -262,7 +262,11 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"SPACE(-3)", dtString, Text("")},
         // "-" under a text function joins texts: 0-3 reads "03".
         TCase{"SPACE(0-3)", dtString, Text("   ")}, TCase{"SPACE(CTOD(\"x\"))", dtString, Text("")},
-        TCase{"SPACE(2000000000)", dtString, EvalError}));
+        TCase{"SPACE(2000000000)", dtString, EvalError},
+        // Only the limits pass STR and SPACE; a call without its arguments is swallowed.
+        TCase{"STR(LEFT())", dtString, Text("")}, TCase{"SPACE(LEFT())", dtString, Text("")},
+        TCase{"IIF(STR(TRANSFORM())=\"\",1,2)", dtNumeric, Text("1")},
+        TCase{"STR(SPACE(2000000))", dtString, EvalError}));
 
 std::string Repeat(const std::string& open, const std::string& inner, const std::string& close,
                    int n) {
@@ -323,10 +327,63 @@ TEST(EvalAusdruckLimits, WorkBudget) {
     root.GetResult();
     FAIL();
   } catch (const EQvzEvalError& e) {
-    EXPECT_EQ(e.Message(), "Ausdruck zu aufwendig: mehr als 2000000 Auswertungsschritte");
+    EXPECT_EQ(e.Message(), "Ausdruck zu aufwendig: mehr als 1000000 Auswertungsschritte");
   }
   root.Parsen(Repeat("DTOS(IIF(.T.,\"01.01.2000\",", "1", "))", 8));
   EXPECT_EQ(root.GetResult(), TEvalValue(std::string("20000101")));
+}
+
+// Each step may copy a megabyte: the budget counts the bytes the steps produce as well as the
+// steps, so that a short formula ends in the defined error instead of minutes of copying.
+TEST(EvalAusdruckLimits, WorkBudgetCountsBytes) {
+  TEvalAusdruck root(nullptr);
+  const std::string megabyte = Repeat("LEFT(", "SPACE(1048576)", ",1048576)", 20);
+  for (int levels : {6, 12, 14}) {
+    root.Parsen(Repeat("DTOS(IIF(.T.,\"01.01.2000\",", megabyte, "))", levels));
+    try {
+      root.GetResult();
+      FAIL() << levels;
+    } catch (const EQvzEvalError& e) {
+      EXPECT_EQ(e.Message(), "Ausdruck zu aufwendig: mehr als 67108864 Bytes Zwischenergebnisse");
+    }
+  }
+  // A megabyte passed on a few times is no excess.
+  root.Parsen("LEN(LEFT(LEFT(SPACE(1048576),1048576),1048576))");
+  EXPECT_EQ(root.GetResult(), TEvalValue(std::int64_t{1048576}));
+}
+
+// A megabyte sought in a megabyte that almost matches everywhere.
+TEST(EvalAusdruckLimits, SearchInLongTexts) {
+  TEvalAusdruck root(nullptr);
+  const std::string needle = "PADR(\"\",500000,\"a\")+\"b\"";
+  const std::string haystack = "PADR(\"\",1000000,\"a\")";
+  root.Parsen("AT(" + needle + "," + haystack + "+\"b\")");
+  EXPECT_EQ(root.GetResult(), TEvalValue(std::int64_t{500001}));
+  root.Parsen("(" + needle + ")$(" + haystack + ")");
+  EXPECT_EQ(root.GetResult(), TEvalValue(false));
+}
+
+// The first evaluation of a quoted argument removes its quotes; that must not drop the kinds
+// cached everywhere else, or nested conditions stop being linear.
+TEST(EvalAusdruckLimits, NestedConditionsWithLiteralsAreLinear) {
+  TEvalMemoryRow row = MakeRow();
+  for (const char* literal : {"\"x\"", "\"5\""}) {
+    const std::string same = std::string("UPPER(") + literal + ")=UPPER(" + literal + ")";
+    TEvalAusdruck root(&row);
+    root.Parsen(Repeat("IIF(", "N10>5", "," + same + ",.F.)", 250));
+    EXPECT_EQ(root.GetDataType(), dtBoolean) << literal;
+    EXPECT_EQ(root.GetResult(), TEvalValue(std::string("True"))) << literal;
+  }
+}
+
+// The kind of a call whose quotes were removed is the kind of the bare text from then on.
+TEST(EvalAusdruck, KindAfterQuotesAreRemoved) {
+  TEvalMemoryRow row = MakeRow();
+  TEvalAusdruck root(&row);
+  root.Parsen("UPPER(\"5\")");
+  EXPECT_EQ(root.GetDataType(), dtString);
+  EXPECT_EQ(root.GetResult(), TEvalValue(std::string("5")));
+  EXPECT_EQ(root.GetDataType(), dtUnknown);
 }
 
 TEST(EvalAusdruckLimits, ProducedText) {

@@ -50,6 +50,30 @@ TEST(TStringHelper, TrimAndUppercase) {
   EXPECT_EQ(AnsiUpperCase("müller"), "MÜLLER");
 }
 
+// One character for one: "ß" has no single upper-case letter and stays; bytes that are no
+// UTF-8 stay as they were.
+TEST(AnsiUpperCase, SimpleOneToOneMapping) {
+  const struct {
+    const char* Text;
+    const char* Upper;
+  } cases[] = {
+      {"straße", "STRAßE"},
+      {"\u00FF", "\u0178"},  // ÿ
+      {"\u00B5", "\u039C"},  // micro sign to Greek capital mu
+      {"\u017F", "S"},       // long s
+      {"\u1E9E", "\u1E9E"},  // capital sharp s stays
+      {"łukasz", "ŁUKASZ"},
+      {"иван σοφία", "ИВАН ΣΟΦΊΑ"},
+      {"a\xFF"
+       "b\xC3",
+       "A\xFF"
+       "B\xC3"},                         // invalid bytes, a cut sequence
+      {"\xC0\xAFx", "\xC0\xAFX"},        // overlong "/"
+      {"\xED\xA0\x80", "\xED\xA0\x80"},  // a surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(AnsiUpperCase(c.Text), c.Upper) << c.Text;
+}
+
 TEST(CompareOrdinal, OrdersByUtf16CodeUnits) {
   EXPECT_LT(CompareOrdinal("A", "a"), 0);
   EXPECT_LT(CompareOrdinal("Z", "Ä"), 0);  // an umlaut after every ASCII letter

@@ -183,6 +183,24 @@ CREATE TRIGGER KeinSchluessel BEFORE INSERT ON AbrechnungsSchluesselAnTermine WH
   EXPECT_EQ(server.Home().Rows("SELECT COUNT(*) FROM Termine")[0][0], "1");
 }
 
+// Numbers in the request object are stored with the digits the app sent.
+TEST(TerminCreate, NumbersAreStoredAsSent) {
+  TTestServer server(CreateSeed);
+  auto info = Info();
+  info["Betreff"] = "@B";
+  info["Bemerkung"] = "@M";
+  info["Ort"] = "@O";
+  std::string text = info.dump();
+  for (const auto& [mark, number] :
+       {std::pair{"\"@B\"", "12.5"}, std::pair{"\"@M\"", "18446744073709551615"},
+        std::pair{"\"@O\"", "1e300"}})
+    text.replace(text.find(mark), std::string(mark).size(), number);
+  const auto r = Create(server, text);
+  ASSERT_EQ(r.Status, 200) << r.Body;
+  EXPECT_EQ(server.Home().Rows("SELECT Betreff, Bemerkung, Ort FROM Termine"),
+            (std::vector<std::vector<std::string>>{{"12.5", "18446744073709551615", "1e300"}}));
+}
+
 TEST(TerminCreate, BadInputFailsWithTheErrorReplyAndWritesNothing) {
   TTestServer server(CreateSeed);
   auto with = [](const char* key, nlohmann::json value) {
@@ -216,6 +234,8 @@ TEST(TerminCreate, BadInputFailsWithTheErrorReplyAndWritesNothing) {
        "Internal server error: [EConvertError] 'gestern' ist kein gültiges Datum und Zeit"},
       {with("Farbe", "rot"),
        "Internal server error: [EConvertError] 'rot' ist kein gültiger Integerwert"},
+      {with("TerminArtID", 1.0),
+       "Internal server error: [EConvertError] '1.0' ist kein gültiger Integerwert"},
       {with("Betreff", nlohmann::json::array()),
        "Internal server error: [Exception] Der Wert \"Betreff\" ist kein Text."},
   };

@@ -67,8 +67,7 @@ class EngineTest : public ::testing::Test {
     engine = std::make_unique<TMARSEngine>("DefaultEngine", "/rest", params);
     engine->AddApplication(
         "DefaultApp", "/default",
-        {"Test.Models.Probe.*", "Test.Models.AdminOnly.*", "test.models.other.tother"}, "",
-        registry);
+        {"Test.Models.Probe.*", "Test.Models.AdminOnly.*", "test.models.other.tother"}, registry);
   }
 
   THttpResponse Send(const std::string& method, const std::string& path,
@@ -316,8 +315,8 @@ TEST_F(EngineTest, WildcardTemplateAndDefaultTextType) {
 TEST(EngineApplication, SecondApplicationOnTheSamePathFails) {
   TMARSResourceRegistry registry;
   TMARSEngine engine("E");
-  engine.AddApplication("A", "/default", {}, "", registry);
-  EXPECT_THROW(engine.AddApplication("B", "/DEFAULT", {}, "", registry), Qvz::Exception);
+  engine.AddApplication("A", "/default", {}, registry);
+  EXPECT_THROW(engine.AddApplication("B", "/DEFAULT", {}, registry), Qvz::Exception);
 }
 
 TEST(EngineMask, FileMaskRules) {

@@ -1,9 +1,9 @@
 #include "questionnaire/catalogue/Generics.h"
 
-#include <Poco/UTF8String.h>
-
 #include <cstring>
 #include <vector>
+
+#include "base/Utf8.h"
 
 namespace Qvz::ClassHelper::Generics {
 namespace {
@@ -67,7 +67,7 @@ std::string AnsiUpperCase(std::string_view S) {
   // Plain ASCII, by far the most common, upper-cases to the same without the Unicode tables.
   bool ascii = true;
   for (char c : S) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  return ascii ? TStringHelper(S).Uppercase() : Poco::UTF8::toUpper(std::string(S));
+  return ascii ? TStringHelper(S).Uppercase() : Utf8::UpperCase(S);
 }
 
 int CompareOrdinal(std::string_view A, std::string_view B) {
