@@ -65,6 +65,11 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
   s.TlsKey = ReadString(*c, "Server.TlsKey", "");
   s.MaxBodyBytes = static_cast<std::size_t>(
       ReadInt(*c, "Server.MaxBodyBytes", static_cast<int>(s.MaxBodyBytes), 1024, 1 << 30));
+  s.MaxBodyBytesInFlight = static_cast<std::size_t>(ReadInt(
+      *c, "Server.MaxBodyBytesInFlight", static_cast<int>(s.MaxBodyBytesInFlight), 1024, 1 << 30));
+  s.MaxConnections = ReadInt(*c, "Server.MaxConnections", s.MaxConnections, 1, 1 << 20);
+  s.MaxLogBytes = static_cast<std::size_t>(
+      ReadInt(*c, "Server.MaxLogBytes", static_cast<int>(s.MaxLogBytes), 4096, 1 << 30));
   s.Driver = Poco::toLower(ReadString(*c, "Database.Driver", s.Driver));
   if (s.Driver != "sqlite" && s.Driver != "sqlserver")
     throw Exception("Ungültiger Wert für Database.Driver: " + s.Driver);
@@ -112,6 +117,14 @@ std::string ServerDirectory() {
   std::string dir = ServerContext()->Home.string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+std::string RelativeToServerDirectory(std::string text) {
+  const std::string dir = ServerDirectory();
+  if (dir.size() < 2) return text;
+  for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+    text.erase(at, dir.size());
+  return text;
 }
 
 }  // namespace Qvz

@@ -19,6 +19,12 @@ struct TServerSettings {
   std::string TlsCertificate;
   std::string TlsKey;
   std::size_t MaxBodyBytes = 32 * 1024 * 1024;
+  // Bytes of all request bodies being received or handled at once; a body beyond gets 503.
+  std::size_t MaxBodyBytesInFlight = 256 * 1024 * 1024;
+  // Connections at once; kept below the limit of open files.
+  int MaxConnections = 10000;
+  // The log is moved to one older file when it would grow beyond this.
+  std::size_t MaxLogBytes = 100 * 1024 * 1024;
   // [Database]
   std::string Driver = "sqlite";
   std::string OdbcDriver = "FreeTDS";
@@ -51,6 +57,10 @@ std::shared_ptr<const TServerContext> ServerContext();
 
 // Directory of the server, with a trailing separator, as the original module path's directory.
 std::string ServerDirectory();
+
+// The text with every path under the server directory written relative to it, so that
+// replies to clients do not show where the server lies on disk.
+std::string RelativeToServerDirectory(std::string text);
 
 inline constexpr const char* SettingsFileName = "ZarnipAppServer.ini";
 inline constexpr const char* LogFileName = "ZarnipAppServerLog.txt";

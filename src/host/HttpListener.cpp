@@ -1,22 +1,46 @@
-// The one unit that knows the HTTP library.
+// HTTP/1.1 over Asio with the http_parser library: connections, limits, pipelining and the
+// error replies the standard prescribes for requests that cannot be served.
 #include "host/HttpListener.h"
 
+#include <http_parser.h>
+#include <sys/resource.h>
+
+#include <array>
 #include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <atomic>
 #include <chrono>
-#include <restinio/all.hpp>
-#include <restinio/helpers/file_upload.hpp>
-#include <restinio/helpers/multipart_body.hpp>
-#include <restinio/tls.hpp>
+#include <climits>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "base/Exceptions.h"
+#include "host/FormBody.h"
 
 namespace Qvz::Host {
 namespace {
 
 using namespace std::chrono_literals;
+using asio::ip::tcp;
+using TClock = std::chrono::steady_clock;
+
+constexpr std::size_t MaxUrlBytes = 8 * 1024;
+constexpr std::size_t MaxFieldNameBytes = 1024;
+constexpr std::size_t MaxFieldValueBytes = 16 * 1024;
+constexpr std::size_t MaxHeaderFields = 100;
+// Requests of one connection being handled at once; reading pauses beyond.
+constexpr std::size_t MaxPipelined = 16;
+constexpr auto ReadTimeLimit = 60s;   // for one request, or between requests
+constexpr auto WriteTimeLimit = 60s;  // for one reply
+constexpr auto LingerTime = 2s;       // reading on after an error reply, before the close
+constexpr auto AcceptRetry = 100ms;   // after accept() failed for want of descriptors
 
 const char* Reason(int status) {
   switch (status) {
+    case 100:
+      return "Continue";
     case 200:
       return "OK";
     case 400:
@@ -27,189 +51,777 @@ const char* Reason(int status) {
       return "Not Found";
     case 413:
       return "Payload Too Large";
+    case 414:
+      return "URI Too Long";
+    case 417:
+      return "Expectation Failed";
+    case 431:
+      return "Request Header Fields Too Large";
     case 500:
       return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
     case 503:
       return "Service Unavailable";
+    case 505:
+      return "HTTP Version Not Supported";
     default:
       return "Unknown";
   }
 }
 
-// Text fields and file parts of a form body; false for a malformed body.
-bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
-  const std::string contentType = Rest::LowerCase(out.Header("Content-Type"));
-  if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
-    auto params =
-        restinio::try_parse_query<restinio::parse_query_traits::x_www_form_urlencoded>(req.body());
-    if (!params) return false;
-    for (const auto& [name, value] : *params)
-      out.FormFields.emplace_back(std::string(name), std::string(value));
-    return true;
-  }
-  if (contentType.rfind("multipart/form-data", 0) == 0) {
-    namespace mp = restinio::multipart_body;
-    namespace hfp = restinio::http_field_parsers;
-    bool ok = true;
-    const auto result = mp::enumerate_parts(
-        req,
-        [&](mp::parsed_part_t part) {
-          const auto disposition =
-              part.fields.opt_value_of(restinio::http_field::content_disposition);
-          if (!disposition) return mp::handling_result_t::continue_enumeration;
-          const auto parsed = hfp::content_disposition_value_t::try_parse(*disposition);
-          if (!parsed) {
-            ok = false;
-            return mp::handling_result_t::terminate_enumeration;
-          }
-          const auto name = hfp::find_first(parsed->parameters, "name");
-          if (!name) return mp::handling_result_t::continue_enumeration;
-          const auto filename = hfp::find_first(parsed->parameters, "filename");
-          if (filename) {
-            Rest::TFormFile f;
-            f.FieldName = std::string(name->data(), name->size());
-            f.FileName = std::string(filename->data(), filename->size());
-            f.ContentType =
-                std::string(part.fields.get_field_or(restinio::http_field::content_type, ""));
-            f.Bytes = std::string(part.body);
-            out.Files.push_back(std::move(f));
-          } else {
-            out.FormFields.emplace_back(std::string(name->data(), name->size()),
-                                        std::string(part.body));
-          }
-          return mp::handling_result_t::continue_enumeration;
-        },
-        "multipart", "form-data");
-    return ok && result.has_value();
-  }
-  return true;
+std::string Serialize(const Rest::THttpResponse& r, bool head, bool close) {
+  std::string out = "HTTP/1.1 " + std::to_string(r.Status) + " " + Reason(r.Status) + "\r\n";
+  if (!r.ContentType.empty()) out += "Content-Type: " + r.ContentType + "\r\n";
+  for (const auto& [name, value] : r.Headers) out += name + ": " + value + "\r\n";
+  out += "Content-Length: " + std::to_string(r.Body.size()) + "\r\n";
+  if (close) out += "Connection: close\r\n";
+  out += "\r\n";
+  if (!head) out += r.Body;
+  return out;
 }
 
-template <class Traits>
+Rest::THttpResponse PlainReply(int status) {
+  Rest::THttpResponse r;
+  r.Status = status;
+  r.ContentType = "text/plain";
+  r.Body = Reason(status);
+  return r;
+}
+
+// The bytes of all bodies being received or handled; a body that would pass the cap is
+// refused before it is read.
+class TBodyBudget {
+ public:
+  explicit TBodyBudget(std::size_t cap) : FCap(cap) {}
+  bool Take(std::size_t n) {
+    std::size_t used = FUsed.load();
+    do {
+      if (n > FCap - used) return false;
+    } while (!FUsed.compare_exchange_weak(used, used + n));
+    return true;
+  }
+  void Give(std::size_t n) { FUsed.fetch_sub(n); }
+
+ private:
+  const std::size_t FCap;
+  std::atomic<std::size_t> FUsed{0};
+};
+
+// A request's share of the budget, given back with the request.
+class TBudgetShare {
+ public:
+  TBudgetShare() = default;
+  explicit TBudgetShare(TBodyBudget* budget) : FBudget(budget) {}
+  TBudgetShare(TBudgetShare&& o) noexcept : FBudget(o.FBudget), FBytes(o.FBytes) { o.FBytes = 0; }
+  TBudgetShare& operator=(TBudgetShare&& o) noexcept {
+    Release();
+    FBudget = o.FBudget;
+    FBytes = o.FBytes;
+    o.FBytes = 0;
+    return *this;
+  }
+  ~TBudgetShare() { Release(); }
+  bool Take(std::size_t n) {
+    if (!FBudget->Take(n)) return false;
+    FBytes += n;
+    return true;
+  }
+  void Release() {
+    if (FBudget && FBytes) FBudget->Give(FBytes);
+    FBytes = 0;
+  }
+
+ private:
+  TBodyBudget* FBudget = nullptr;
+  std::size_t FBytes = 0;
+};
+
+bool IEquals(std::string_view a, std::string_view b) { return Rest::SameText(a, b); }
+
+std::string Trimmed(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t");
+  if (b == std::string_view::npos) return {};
+  const auto e = s.find_last_not_of(" \t");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+// Reads one request after the other from the bytes of a connection.
+class TRequestParser {
+ public:
+  TRequestParser(std::size_t maxBody, TBodyBudget& budget, int port)
+      : FMaxBody(maxBody), FBudget(&budget), FPort(std::to_string(port)) {
+    Reset();
+  }
+
+  void Reset() {
+    http_parser_init(&FParser, HTTP_REQUEST);
+    FParser.data = this;
+    Request = Rest::THttpRequest{};
+    Share = TBudgetShare(FBudget);
+    FTarget.clear();
+    FField.clear();
+    FValue.clear();
+    FInValue = false;
+    Started = Complete = KeepAlive = Head = ContinueDue = false;
+    Error = 0;
+  }
+
+  // Parses what it can; afterwards Complete, Error or all bytes used. Returns the bytes used.
+  std::size_t Feed(const char* data, std::size_t n) {
+    const std::size_t used = http_parser_execute(&FParser, &Settings(), data, n);
+    const auto err = HTTP_PARSER_ERRNO(&FParser);
+    if (err == HPE_PAUSED) {
+      http_parser_pause(&FParser, 0);
+      return used;
+    }
+    if (err != HPE_OK && Error == 0) Error = StatusOf(err);
+    return used;
+  }
+
+  Rest::THttpRequest Request;
+  TBudgetShare Share;
+  bool Started = false;      // a byte of the request has come
+  bool Complete = false;     // the whole request is in Request
+  bool KeepAlive = false;    // the connection stays open after the reply
+  bool Head = false;         // the reply carries no body
+  bool ContinueDue = false;  // the client waits for "100 Continue" before the body
+  int Error = 0;             // status of the reply to a request that cannot be served
+
+ private:
+  static int StatusOf(http_errno err) {
+    switch (err) {
+      case HPE_INVALID_METHOD:
+        return 501;
+      case HPE_HEADER_OVERFLOW:
+        return 431;
+      default:
+        return 400;
+    }
+  }
+
+  static TRequestParser& Self(http_parser* p) { return *static_cast<TRequestParser*>(p->data); }
+
+  static const http_parser_settings& Settings() {
+    static const http_parser_settings settings = [] {
+      http_parser_settings s;
+      http_parser_settings_init(&s);
+      s.on_message_begin = [](http_parser* p) {
+        Self(p).Started = true;
+        return 0;
+      };
+      s.on_url = [](http_parser* p, const char* at, size_t n) { return Self(p).OnUrl(at, n); };
+      s.on_header_field = [](http_parser* p, const char* at, size_t n) {
+        return Self(p).OnField(at, n);
+      };
+      s.on_header_value = [](http_parser* p, const char* at, size_t n) {
+        return Self(p).OnValue(at, n);
+      };
+      s.on_headers_complete = [](http_parser* p) { return Self(p).OnHeadersComplete(); };
+      s.on_body = [](http_parser* p, const char* at, size_t n) { return Self(p).OnBody(at, n); };
+      s.on_message_complete = [](http_parser* p) { return Self(p).OnMessageComplete(); };
+      return s;
+    }();
+    return settings;
+  }
+
+  int Fail(int status) {
+    Error = status;
+    return -1;
+  }
+
+  int OnUrl(const char* at, size_t n) {
+    FTarget.append(at, n);
+    return FTarget.size() > MaxUrlBytes ? Fail(414) : 0;
+  }
+
+  void TakeField() {
+    if (FInValue) Request.Headers.emplace_back(std::move(FField), Trimmed(FValue));
+    FField.clear();
+    FValue.clear();
+    FInValue = false;
+  }
+
+  int OnField(const char* at, size_t n) {
+    if (FInValue) TakeField();
+    if (Request.Headers.size() >= MaxHeaderFields) return Fail(431);
+    FField.append(at, n);
+    return FField.size() > MaxFieldNameBytes ? Fail(431) : 0;
+  }
+
+  int OnValue(const char* at, size_t n) {
+    FInValue = true;
+    FValue.append(at, n);
+    return FValue.size() > MaxFieldValueBytes ? Fail(431) : 0;
+  }
+
+  // Origin form "/path?query" or absolute form "http://host:port/path?query"; in the
+  // latter the target's authority stands for the Host header.
+  bool SplitTarget(std::string& authority) {
+    std::string_view t = FTarget;
+    if (t.empty()) return false;
+    if (t.front() != '/') {
+      const auto scheme = t.find("://");
+      if (scheme == std::string_view::npos ||
+          !(IEquals(t.substr(0, scheme), "http") || IEquals(t.substr(0, scheme), "https")))
+        return false;
+      t.remove_prefix(scheme + 3);
+      const auto end = t.find_first_of("/?");
+      authority = std::string(t.substr(0, end));
+      if (authority.empty()) return false;
+      t = end == std::string_view::npos ? std::string_view("/") : t.substr(end);
+    }
+    const auto q = t.find('?');
+    Request.PathInfo = std::string(t.substr(0, q));
+    if (Request.PathInfo.empty() || Request.PathInfo.front() != '/')
+      Request.PathInfo = "/" + Request.PathInfo;
+    if (q != std::string_view::npos) Request.Query = std::string(t.substr(q + 1));
+    return true;
+  }
+
+  void SetHost(const std::string& host) {
+    const auto colon = host.rfind(':');
+    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
+      Request.Host = host.substr(0, colon);
+      Request.Port = host.substr(colon + 1);
+    } else {
+      Request.Host = host;
+      Request.Port = FPort;
+    }
+  }
+
+  int OnHeadersComplete() {
+    TakeField();
+    Request.Method = http_method_str(static_cast<http_method>(FParser.method));
+    Head = FParser.method == HTTP_HEAD;
+    if (FParser.http_major != 1) return Fail(505);
+    if (FParser.method == HTTP_CONNECT) return Fail(501);
+    std::size_t hosts = 0;
+    std::string host, transferEncoding, expect;
+    for (const auto& [name, value] : Request.Headers) {
+      if (IEquals(name, "Host")) {
+        ++hosts;
+        host = value;
+      } else if (IEquals(name, "Transfer-Encoding")) {
+        transferEncoding += transferEncoding.empty() ? value : "," + value;
+      } else if (IEquals(name, "Expect")) {
+        expect = value;
+      }
+    }
+    if (hosts > 1 || (hosts == 0 && FParser.http_minor >= 1)) return Fail(400);
+    std::string authority;
+    if (!SplitTarget(authority)) return Fail(400);
+    SetHost(authority.empty() ? host : authority);
+    // The parser refuses a coding list that does not end in chunked; one it cannot undo
+    // before chunked is not implemented.
+    if (!transferEncoding.empty() && !IEquals(Trimmed(transferEncoding), "chunked"))
+      return Fail(501);
+    const bool chunked = (FParser.flags & F_CHUNKED) != 0;
+    const bool sized = FParser.content_length != ULLONG_MAX && !chunked;
+    if (sized && FParser.content_length > FMaxBody) return Fail(413);
+    if (sized && FParser.content_length > 0) {
+      if (!Share.Take(FParser.content_length)) return Fail(503);
+      Request.Body.reserve(FParser.content_length);
+    }
+    if (!expect.empty()) {
+      if (!IEquals(expect, "100-continue")) return Fail(417);
+      ContinueDue = chunked || (sized && FParser.content_length > 0);
+    }
+    return 0;
+  }
+
+  int OnBody(const char* at, size_t n) {
+    if ((FParser.flags & F_CHUNKED) != 0) {
+      if (Request.Body.size() + n > FMaxBody) return Fail(413);
+      if (!Share.Take(n)) return Fail(503);
+    }
+    Request.Body.append(at, n);
+    return 0;
+  }
+
+  int OnMessageComplete() {
+    KeepAlive = http_should_keep_alive(&FParser) != 0;
+    Complete = true;
+    http_parser_pause(&FParser, 1);
+    return 0;
+  }
+
+  const std::size_t FMaxBody;
+  TBodyBudget* FBudget;
+  const std::string FPort;
+  http_parser FParser{};
+  std::string FTarget;
+  std::string FField;
+  std::string FValue;
+  bool FInValue = false;
+};
+
+// What connections share: settings, the handler, the workers and the count of connections.
+class TListenerCore;
+
+class TConnectionBase {
+ public:
+  virtual ~TConnectionBase() = default;
+  virtual void Start() = 0;
+  virtual void Close() = 0;
+};
+
+class TListenerCore {
+ public:
+  TListenerCore(const TServerSettings& settings, TRequestHandler handler, TLaneChooser inlineLane,
+                int workers, std::size_t connectionLimit)
+      : Handler(std::move(handler)),
+        Inline(std::move(inlineLane)),
+        MaxBody(settings.MaxBodyBytes),
+        Budget(settings.MaxBodyBytesInFlight),
+        Limit(connectionLimit) {
+    if (workers > 0)
+      Workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
+  }
+
+  // Runs the request's handler on its lane; `done` gets the reply.
+  void Dispatch(Rest::THttpRequest& request, std::function<void(Rest::THttpResponse)> done);
+
+  const TRequestHandler Handler;
+  const TLaneChooser Inline;
+  const std::size_t MaxBody;
+  TBodyBudget Budget;
+  const std::size_t Limit;
+  int Port = 0;
+  std::unique_ptr<asio::thread_pool> Workers;
+
+  // Connections alive, for the stop and the limit.
+  std::mutex Mutex;
+  std::map<TConnectionBase*, std::weak_ptr<TConnectionBase>> Connections;
+  bool AcceptPaused = false;
+  std::function<void()> ResumeAccept;
+
+  void Register(const std::shared_ptr<TConnectionBase>& c) {
+    std::lock_guard lock(Mutex);
+    Connections.emplace(c.get(), c);
+  }
+  void Forget(TConnectionBase* c) {
+    bool resume = false;
+    {
+      std::lock_guard lock(Mutex);
+      Connections.erase(c);
+      if (AcceptPaused && Connections.size() < Limit) {
+        AcceptPaused = false;
+        resume = true;
+      }
+    }
+    if (resume && ResumeAccept) ResumeAccept();
+  }
+};
+
+template <class Stream>
+class TConnection final : public TConnectionBase,
+                          public std::enable_shared_from_this<TConnection<Stream>> {
+ public:
+  TConnection(TListenerCore& core, Stream stream)
+      : FCore(core),
+        FStream(std::move(stream)),
+        FExecutor(FStream.get_executor()),
+        FTimer(FExecutor),
+        FParser(core.MaxBody, core.Budget, core.Port) {}
+
+  void Start() override {
+    asio::dispatch(FExecutor, [self = this->shared_from_this()] {
+      self->FIdleSince = TClock::now();
+      self->Tick();
+      if constexpr (std::is_same_v<Stream, tcp::socket>) {
+        self->Read();
+      } else {
+        self->FHandshaking = true;
+        self->FStream.async_handshake(asio::ssl::stream_base::server,
+                                      [self](const asio::error_code& ec) {
+                                        self->FHandshaking = false;
+                                        if (ec) return self->Close();
+                                        self->FIdleSince = TClock::now();
+                                        self->Read();
+                                      });
+      }
+    });
+  }
+
+  void Close() override {
+    asio::dispatch(FExecutor, [self = this->shared_from_this()] { self->CloseNow(); });
+  }
+
+ private:
+  struct TSlot {
+    bool Ready = false;
+    bool Close = false;
+    std::string Bytes;
+  };
+
+  tcp::socket& Socket() {
+    if constexpr (std::is_same_v<Stream, tcp::socket>)
+      return FStream;
+    else
+      return FStream.next_layer();
+  }
+
+  // Goes on with requests read ahead, else reads.
+  void Resume() {
+    if (!FInput.empty() && !FStopReading && FInFlight < MaxPipelined)
+      Parse();
+    else
+      Read();
+  }
+
+  void Read() {
+    if (FReading || FClosed || FStopReading || FInFlight >= MaxPipelined) return;
+    FReading = true;
+    FStream.async_read_some(asio::buffer(FBuffer), [self = this->shared_from_this()](
+                                                       const asio::error_code& ec, std::size_t n) {
+      self->FReading = false;
+      if (self->FClosed) return;
+      if (ec) {
+        // A client that sent its requests and then shut its side still gets the replies.
+        if (ec == asio::error::eof && !self->FParser.Started) {
+          self->FStopReading = true;
+          return self->CloseWhenDone();
+        }
+        return self->CloseNow();
+      }
+      self->FInput.append(self->FBuffer.data(), n);
+      self->Parse();
+    });
+  }
+
+  void Parse() {
+    std::size_t offset = 0;
+    while (offset < FInput.size() && !FStopReading && FInFlight < MaxPipelined) {
+      const bool wasStarted = FParser.Started;
+      offset += FParser.Feed(FInput.data() + offset, FInput.size() - offset);
+      if (!wasStarted && FParser.Started) FMessageStart = TClock::now();
+      if (FParser.ContinueDue && !FParser.Error) {
+        FParser.ContinueDue = false;
+        Push(TSlot{true, false, "HTTP/1.1 100 Continue\r\n\r\n"});
+      }
+      if (FParser.Error) {
+        Push(TSlot{true, true, Serialize(PlainReply(FParser.Error), false, true)});
+        FStopReading = true;
+        FParser.Reset();
+        break;
+      }
+      if (!FParser.Complete) break;
+      Dispatch();
+    }
+    FInput.erase(0, offset);
+    Write();
+    Read();
+  }
+
+  void Dispatch() {
+    const std::uint64_t seq = FFirstSeq + FSlots.size();
+    const bool close = !FParser.KeepAlive;
+    const bool head = FParser.Head;
+    FSlots.push_back(TSlot{false, close, {}});
+    ++FInFlight;
+    if (close) FStopReading = true;
+    Rest::THttpRequest request = std::move(FParser.Request);
+    request.FormParser = &ParseFormBody;
+    auto share = std::make_shared<TBudgetShare>(std::move(FParser.Share));
+    FParser.Reset();
+    FCore.Dispatch(request, [self = this->shared_from_this(), seq, head, close,
+                             share](Rest::THttpResponse response) {
+      std::string bytes = Serialize(response, head, close);
+      share->Release();
+      asio::post(self->FExecutor, [self, seq, bytes = std::move(bytes)]() mutable {
+        self->Completed(seq, std::move(bytes));
+      });
+    });
+  }
+
+  void Completed(std::uint64_t seq, std::string bytes) {
+    --FInFlight;
+    if (FClosed) return;
+    TSlot& slot = FSlots[seq - FFirstSeq];
+    slot.Bytes = std::move(bytes);
+    slot.Ready = true;
+    Write();
+    Resume();
+  }
+
+  void Push(TSlot slot) { FSlots.push_back(std::move(slot)); }
+
+  void Write() {
+    if (FWriting || FClosed || FSlots.empty() || !FSlots.front().Ready) return;
+    FOutput.clear();
+    bool close = false;
+    while (!FSlots.empty() && FSlots.front().Ready && !close) {
+      FOutput += FSlots.front().Bytes;
+      close = FSlots.front().Close;
+      FSlots.pop_front();
+      ++FFirstSeq;
+    }
+    FWriting = true;
+    FWriteStart = TClock::now();
+    asio::async_write(
+        FStream, asio::buffer(FOutput),
+        [self = this->shared_from_this(), close](const asio::error_code& ec, std::size_t) {
+          self->FWriting = false;
+          if (ec || self->FClosed) return self->CloseNow();
+          self->FIdleSince = TClock::now();
+          if (close) return self->Linger();
+          self->Write();
+          self->Resume();
+          self->CloseWhenDone();
+        });
+  }
+
+  void CloseWhenDone() {
+    if (FStopReading && !FReading && !FWriting && FSlots.empty() && FInFlight == 0) Linger();
+  }
+
+  // The reply is out; the client's unread bytes must not turn the close into a reset that
+  // loses it, so its side is read on a little before the socket closes.
+  void Linger() {
+    if (FLingering || FClosed) return;
+    FLingering = true;
+    FStopReading = true;
+    FLingerEnd = TClock::now() + LingerTime;
+    asio::error_code ec;
+    Socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec) return CloseNow();
+    Drain();
+  }
+
+  void Drain() {
+    Socket().async_read_some(asio::buffer(FBuffer), [self = this->shared_from_this()](
+                                                        const asio::error_code& ec, std::size_t) {
+      if (ec || self->FClosed) return self->CloseNow();
+      self->Drain();
+    });
+  }
+
+  void Tick() {
+    FTimer.expires_after(1s);
+    FTimer.async_wait([self = this->shared_from_this()](const asio::error_code& ec) {
+      if (ec || self->FClosed) return;
+      const auto now = TClock::now();
+      const bool idle =
+          !self->FParser.Started && self->FInFlight == 0 && self->FSlots.empty() && !self->FWriting;
+      if ((self->FWriting && now - self->FWriteStart > WriteTimeLimit) ||
+          (self->FParser.Started && now - self->FMessageStart > ReadTimeLimit) ||
+          ((idle || self->FHandshaking) && now - self->FIdleSince > ReadTimeLimit) ||
+          (self->FLingering && now > self->FLingerEnd))
+        return self->CloseNow();
+      self->Tick();
+    });
+  }
+
+  void CloseNow() {
+    if (FClosed) return;
+    FClosed = true;
+    asio::error_code ec;
+    Socket().close(ec);
+    FTimer.cancel();
+    FSlots.clear();
+    FParser.Reset();
+    FCore.Forget(this);
+  }
+
+  TListenerCore& FCore;
+  Stream FStream;
+  asio::any_io_executor FExecutor;
+  asio::steady_timer FTimer;
+  TRequestParser FParser;
+  std::array<char, 16 * 1024> FBuffer{};
+  std::string FInput;
+  std::string FOutput;
+  std::deque<TSlot> FSlots;
+  std::uint64_t FFirstSeq = 0;
+  std::size_t FInFlight = 0;
+  bool FReading = false;
+  bool FWriting = false;
+  bool FStopReading = false;
+  bool FHandshaking = false;
+  bool FLingering = false;
+  bool FClosed = false;
+  TClock::time_point FIdleSince;
+  TClock::time_point FMessageStart;
+  TClock::time_point FWriteStart;
+  TClock::time_point FLingerEnd;
+};
+
+void TListenerCore::Dispatch(Rest::THttpRequest& request,
+                             std::function<void(Rest::THttpResponse)> done) {
+  auto run = [this, done = std::move(done)](Rest::THttpRequest& r) {
+    Rest::THttpResponse response;
+    try {
+      response = Handler(r);
+    } catch (const std::exception&) {
+      response = PlainReply(500);
+    }
+    // The body goes before the reply is sent, with its share of the budget.
+    r = Rest::THttpRequest{};
+    done(std::move(response));
+  };
+  if (!Workers || (Inline && Inline(request))) return run(request);
+  asio::post(*Workers, [run = std::move(run), r = std::move(request)]() mutable { run(r); });
+}
+
+// Raises the soft limit of open files to the hard limit; answers the limit in force.
+std::size_t RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+bool OutOfResources(const asio::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+template <bool WithTls>
 class TListener final : public THttpListener {
+  using TStream = std::conditional_t<WithTls, asio::ssl::stream<tcp::socket>, tcp::socket>;
+
  public:
   TListener(const TServerSettings& settings, TRequestHandler handler, int workers, int ioThreads,
-            bool tls)
-      : FHandler(std::move(handler)), FTls(tls) {
-    if (workers > 0)
-      FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
-    FPort = settings.Port == 0 ? FreePort(settings.Address) : settings.Port;
-    auto s = restinio::server_settings_t<Traits>{};
-    s.address(settings.Address)
-        .port(static_cast<std::uint16_t>(FPort))
-        .request_handler([this](restinio::request_handle_t req) { return Handle(std::move(req)); })
-        .read_next_http_message_timelimit(60s)
-        .write_http_response_timelimit(60s)
-        .handle_request_timeout(180s)
-        .incoming_http_msg_limits(restinio::incoming_http_msg_limits_t{}
-                                      .max_url_size(8 * 1024)
-                                      .max_field_name_size(1024)
-                                      .max_field_value_size(16 * 1024)
-                                      .max_field_count(100)
-                                      .max_body_size(settings.MaxBodyBytes));
-    if constexpr (std::is_same_v<Traits, restinio::default_tls_traits_t>) {
-      asio::ssl::context ctx{asio::ssl::context::tls_server};
-      ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                      asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                      asio::ssl::context::no_tlsv1_1);
-      ctx.use_certificate_chain_file(settings.TlsCertificate);
-      ctx.use_private_key_file(settings.TlsKey, asio::ssl::context::pem);
-      s.tls_context(std::move(ctx));
+            TLaneChooser inlineLane)
+      : FCore(settings, std::move(handler), std::move(inlineLane), workers,
+              ConnectionLimitFor(settings)),
+        FAcceptor(FIo),
+        FAcceptStrand(asio::make_strand(FIo)),
+        FRetry(FAcceptStrand),
+        FSsl(asio::ssl::context::tls_server) {
+    if constexpr (WithTls) {
+      FSsl.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                       asio::ssl::context::no_tlsv1_1);
+      FSsl.use_certificate_chain_file(settings.TlsCertificate);
+      FSsl.use_private_key_file(settings.TlsKey, asio::ssl::context::pem);
     }
     try {
-      FServer = restinio::run_async(restinio::own_io_context(), std::move(s),
-                                    static_cast<std::size_t>(ioThreads));
+      const tcp::endpoint endpoint(asio::ip::make_address(settings.Address),
+                                   static_cast<std::uint16_t>(settings.Port));
+      FAcceptor.open(endpoint.protocol());
+      FAcceptor.set_option(tcp::acceptor::reuse_address(true));
+      FAcceptor.bind(endpoint);
+      FAcceptor.listen(asio::socket_base::max_listen_connections);
+      FCore.Port = FAcceptor.local_endpoint().port();
     } catch (const std::exception& e) {
       throw Exception("Der Server kann nicht auf " + settings.Address + ":" +
-                      std::to_string(FPort) + " lauschen: " + e.what());
+                      std::to_string(settings.Port) + " lauschen: " + e.what());
     }
+    FCore.ResumeAccept = [this] { asio::post(FAcceptStrand, [this] { Accept(); }); };
+    asio::post(FAcceptStrand, [this] { Accept(); });
+    for (int i = 0; i < std::max(ioThreads, 1); ++i) FThreads.emplace_back([this] { FIo.run(); });
   }
 
   ~TListener() override { Stop(); }
 
   void Stop() override {
-    if (FStopped) return;
-    FStopped = true;
-    if (FServer) {
-      FServer->stop();
-      FServer->wait();
+    if (FStopped.exchange(true)) return;
+    asio::post(FAcceptStrand, [this] {
+      asio::error_code ec;
+      FAcceptor.close(ec);
+      FRetry.cancel();
+    });
+    CloseConnections();
+    // Requests still queued are dropped; the running ones end before the threads go.
+    if (FCore.Workers) {
+      FCore.Workers->stop();
+      FCore.Workers->join();
     }
-    if (FWorkers) FWorkers->join();
+    CloseConnections();
+    FWork.reset();
+    for (auto& t : FThreads) t.join();
+    FThreads.clear();
   }
-  int Port() const override { return FPort; }
-  bool Tls() const override { return FTls; }
+
+  int Port() const override { return FCore.Port; }
+  bool Tls() const override { return WithTls; }
+  std::size_t ConnectionLimit() const override { return FCore.Limit; }
 
  private:
-  static int FreePort(const std::string& address) {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address(address), 0));
-    return a.local_endpoint().port();
+  static std::size_t ConnectionLimitFor(const TServerSettings& settings) {
+    // A quarter of the descriptors stays for database files, the log and the like.
+    const std::size_t files = RaiseOpenFileLimit();
+    const std::size_t usable = files == SIZE_MAX ? SIZE_MAX : files - files / 4;
+    return std::max<std::size_t>(
+        1, std::min(static_cast<std::size_t>(settings.MaxConnections), usable));
   }
 
-  restinio::request_handling_status_t Handle(restinio::request_handle_t req) {
-    Rest::THttpRequest r;
-    const auto& h = req->header();
-    r.Method = h.method().c_str();
-    r.PathInfo = std::string(h.path());
-    r.Query = std::string(h.query());
-    h.for_each_field([&](const restinio::http_header_field_t& f) {
-      r.Headers.emplace_back(std::string(f.name()), std::string(f.value()));
-    });
-    const std::string host = r.Header("Host");
-    const auto colon = host.rfind(':');
-    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
-      r.Host = host.substr(0, colon);
-      r.Port = host.substr(colon + 1);
-    } else {
-      r.Host = host;
-      r.Port = std::to_string(FPort);
+  void CloseConnections() {
+    std::vector<std::shared_ptr<TConnectionBase>> open;
+    {
+      std::lock_guard lock(FCore.Mutex);
+      for (auto& [raw, weak] : FCore.Connections)
+        if (auto c = weak.lock()) open.push_back(std::move(c));
     }
-    r.Body = std::string(req->body());
-    if (!ParseForm(*req, r)) {
-      Rest::THttpResponse bad;
-      bad.Status = 400;
-      bad.ContentType = "text/plain";
-      bad.Body = "Bad Request";
-      Send(req, std::move(bad));
-      return restinio::request_accepted();
-    }
-    if (!FWorkers) {
-      Send(req, FHandler(r));
-      return restinio::request_accepted();
-    }
-    asio::post(*FWorkers, [this, req, r = std::move(r)]() { Send(req, FHandler(r)); });
-    return restinio::request_accepted();
+    for (auto& c : open) c->Close();
   }
 
-  static void Send(const restinio::request_handle_t& req, Rest::THttpResponse resp) {
-    auto out = req->create_response(restinio::http_status_line_t{
-        restinio::http_status_code_t{static_cast<std::uint16_t>(resp.Status)},
-        Reason(resp.Status)});
-    if (!resp.ContentType.empty())
-      out.append_header(restinio::http_field::content_type, resp.ContentType);
-    for (auto& [name, value] : resp.Headers) out.append_header(name, value);
-    out.set_body(std::move(resp.Body));
-    out.done();
+  void Accept() {
+    if (FStopped) return;
+    {
+      std::lock_guard lock(FCore.Mutex);
+      if (FCore.Connections.size() >= FCore.Limit) {
+        FCore.AcceptPaused = true;
+        return;
+      }
+    }
+    FAcceptor.async_accept(
+        asio::any_io_executor(asio::make_strand(FIo)),
+        asio::bind_executor(FAcceptStrand, [this](const asio::error_code& ec, tcp::socket socket) {
+          if (FStopped || ec == asio::error::operation_aborted) return;
+          if (ec) {
+            // Out of descriptors: try again shortly instead of spinning.
+            if (!OutOfResources(ec)) return Accept();
+            FRetry.expires_after(AcceptRetry);
+            FRetry.async_wait([this](const asio::error_code& e) {
+              if (!e) Accept();
+            });
+            return;
+          }
+          StartConnection(std::move(socket));
+          Accept();
+        }));
   }
 
-  TRequestHandler FHandler;
-  bool FTls;
-  int FPort = 0;
-  bool FStopped = false;
-  std::unique_ptr<asio::thread_pool> FWorkers;
-  restinio::running_server_handle_t<Traits> FServer;
+  void StartConnection(tcp::socket socket) {
+    asio::error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+    std::shared_ptr<TConnectionBase> connection;
+    if constexpr (WithTls)
+      connection = std::make_shared<TConnection<TStream>>(FCore, TStream(std::move(socket), FSsl));
+    else
+      connection = std::make_shared<TConnection<TStream>>(FCore, std::move(socket));
+    FCore.Register(connection);
+    connection->Start();
+  }
+
+  TListenerCore FCore;
+  asio::io_context FIo;
+  asio::executor_work_guard<asio::io_context::executor_type> FWork{FIo.get_executor()};
+  tcp::acceptor FAcceptor;
+  asio::strand<asio::io_context::executor_type> FAcceptStrand;
+  asio::steady_timer FRetry;
+  asio::ssl::context FSsl;
+  std::vector<std::thread> FThreads;
+  std::atomic<bool> FStopped{false};
 };
 
 }  // namespace
 
 std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings,
                                                  TRequestHandler handler, int workers,
-                                                 int ioThreads) {
+                                                 int ioThreads, TLaneChooser inlineLane) {
   if (!settings.TlsCertificate.empty() && !settings.TlsKey.empty())
-    return std::make_unique<TListener<restinio::default_tls_traits_t>>(settings, std::move(handler),
-                                                                       workers, ioThreads, true);
-  return std::make_unique<TListener<restinio::default_traits_t>>(settings, std::move(handler),
-                                                                 workers, ioThreads, false);
+    return std::make_unique<TListener<true>>(settings, std::move(handler), workers, ioThreads,
+                                             std::move(inlineLane));
+  return std::make_unique<TListener<false>>(settings, std::move(handler), workers, ioThreads,
+                                            std::move(inlineLane));
 }
 
 }  // namespace Qvz::Host

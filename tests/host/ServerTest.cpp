@@ -2,6 +2,7 @@
 // pages, tokens and the database-name resource.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -17,24 +18,30 @@ TEST(ServerStart, LogsTheSetUpOnceForManyModules) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&] {
-      for (int k = 0; k < 5; ++k)
+      for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(server.Get("/rest/default/verbindungstest").Status, 200);
+        EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 200);
+      }
     });
   for (auto& t : threads) t.join();
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "Verbindung zur DLL aufgebaut");
-  EXPECT_EQ(lines[1], "Verbindung zum SQL-Server aufgebaut");
+  const auto first = std::find(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut");
+  ASSERT_NE(first, lines.end());
+  ASSERT_NE(first + 1, lines.end());
+  EXPECT_EQ(*(first + 1), "Verbindung zum SQL-Server aufgebaut");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindungstest erfolgreich"), 40);
   EXPECT_GE(server.Server().ModulesCreated(), 1u);
-  EXPECT_LE(server.Server().ModulesCreated(), 4u);  // one per worker at most
+  // One per worker and listener thread at most.
+  EXPECT_LE(server.Server().ModulesCreated(),
+            static_cast<std::size_t>(4 + Host::TZarnipAppServer::ListenerThreads));
 }
 
-TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetried) {
+TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetriedLater) {
   TTestServer server("", /*withConnectionFile=*/false);
-  // Without a database the catalogue cannot load, so no web module can be made.
-  const auto r = server.Get("/rest/default/Verbindungstest");
+  // Without a database the catalogue cannot load, so no request that needs it is served.
+  const auto r = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
   EXPECT_EQ(r.Status, 500);
   EXPECT_EQ(r.ContentType, "text/html; charset=utf-8");
   const auto lines = server.Home().LogLines();
@@ -42,9 +49,21 @@ TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetried) {
   EXPECT_EQ(lines[0], "Verbindung zur DLL aufgebaut");
   EXPECT_EQ(lines[1], "VYQ.CON nicht gefunden");
   EXPECT_TRUE(StartsWith(lines[2], "Verbindung zum SQL-Server fehlgeschlagen: ")) << lines[2];
-  // The next request runs the whole set-up again.
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
-  const auto after = server.Home().LogLines();
+  // The requests right after get the same error without a set-up of their own; the
+  // connection test needs no database and answers.
+  for (int i = 0; i < 5; ++i) {
+    const auto again = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
+    EXPECT_EQ(again.Status, 500);
+    EXPECT_EQ(again.Body, r.Body);
+    EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+  }
+  auto after = server.Home().LogLines();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Verbindung zur DLL aufgebaut"), 1);
+  // After the retry interval the next request runs the whole set-up again.
+  std::this_thread::sleep_for(ZarnipAppWebModuleUnit::TProcessSetup::RetryInterval +
+                              std::chrono::milliseconds(200));
+  EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 500);
+  after = server.Home().LogLines();
   EXPECT_EQ(std::count(after.begin(), after.end(), "Verbindung zur DLL aufgebaut"), 2);
 }
 
@@ -74,13 +93,15 @@ TEST(ServerStart, UnreachableDatabaseIsLoggedAndReachedLater) {
   const auto source = home->DatabasePath();
   TTestServer server(std::move(home));
   server.Start();
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
+  EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/1", AdminAuth()).Status, 500);
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(StartsWith(lines[1], "Verbindung zum SQL-Server fehlgeschlagen: ")) << lines[1];
   std::filesystem::copy_file(source, dbLater);
-  // Once the database is there, the next module creation completes the set-up.
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+  // Once the database is there, the first request after the retry interval completes the
+  // set-up.
+  std::this_thread::sleep_for(ZarnipAppWebModuleUnit::TProcessSetup::RetryInterval +
+                              std::chrono::milliseconds(200));
   EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/1", AdminAuth()).Status, 200);
   const auto after = server.Home().LogLines();
   EXPECT_NE(std::find(after.begin(), after.end(), "Verbindung zum SQL-Server aufgebaut"),
@@ -198,10 +219,21 @@ TEST(ServerLimits, BadInputGets4xxAndTheServerGoesOn) {
     EXPECT_GE(huge.Status, 400);
   } catch (const std::exception&) {
   }
-  // A malformed multipart body.
-  const auto bad = server.Request("POST", "/rest/default/Verbindungstest",
-                                  "garbage without boundary", "multipart/form-data; boundary=abc");
+  // A malformed multipart body: refused by a route that binds the form, once its token
+  // is checked; a route that binds none never parses it.
+  const auto bad = server.Request("POST", "/rest/default/Termin", "garbage without boundary",
+                                  "multipart/form-data; boundary=abc", AdminAuth());
   EXPECT_EQ(bad.Status, 400);
+  EXPECT_EQ(server
+                .Request("POST", "/rest/default/Termin", "garbage without boundary",
+                         "multipart/form-data; boundary=abc")
+                .Status,
+            403);
+  EXPECT_EQ(server
+                .Request("POST", "/rest/default/Verbindungstest", "garbage without boundary",
+                         "multipart/form-data; boundary=abc")
+                .Status,
+            404);
   EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
 }
 
