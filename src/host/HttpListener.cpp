@@ -9,6 +9,7 @@
 #include <asio.hpp>
 #include <asio/ssl.hpp>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <deque>
@@ -175,7 +176,9 @@ class TRequestParser {
       http_parser_pause(&FParser, 0);
       return used;
     }
-    if (err != HPE_OK && Error == 0) Error = StatusOf(err);
+    if (err != HPE_OK && Error == 0)
+      Error =
+          err == HPE_INVALID_METHOD && !IsToken(std::string_view(data, n)) ? 400 : StatusOf(err);
     return used;
   }
 
@@ -198,6 +201,18 @@ class TRequestParser {
       default:
         return 400;
     }
+  }
+
+  // Whether the request line starts with a method name the parser does not know (501) or
+  // with no name at all (400).
+  static bool IsToken(std::string_view line) {
+    const auto end = line.find(' ');
+    if (end == 0 || end == std::string_view::npos) return false;
+    for (const char c : line.substr(0, end))
+      if (!std::isalnum(static_cast<unsigned char>(c)) &&
+          std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
+        return false;
+    return true;
   }
 
   static TRequestParser& Self(http_parser* p) { return *static_cast<TRequestParser*>(p->data); }
