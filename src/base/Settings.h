@@ -39,9 +39,10 @@ struct TServerSettings {
   // [ImportQuellen]: import source code -> text.
   std::map<std::string, std::string> ImportQuellen;
 
-  // Reads the file; a missing file gives the defaults. Throws Qvz::Exception for a value
-  // that does not convert.
-  static TServerSettings Load(const std::filesystem::path& iniFile);
+  // Reads the file (a UTF-8 byte-order mark is skipped); a missing file gives the defaults
+  // and sets `missing`. Throws Qvz::Exception for a path that is not a file, a line that
+  // is no section, key or comment, and a value that does not convert.
+  static TServerSettings Load(const std::filesystem::path& iniFile, bool* missing = nullptr);
 };
 
 // What every layer may read about the running server: its directory and settings.

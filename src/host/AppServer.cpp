@@ -1,6 +1,9 @@
 #include "host/AppServer.h"
 
+#include <iostream>
+
 #include "base/Exceptions.h"
+#include "base/ProtokollWriter.h"
 #include "host/ServerIgnition.h"
 
 namespace Qvz::Host {
@@ -12,7 +15,8 @@ TZarnipAppServer::TZarnipAppServer(std::filesystem::path home,
   auto context = std::make_shared<TServerContext>();
   context->Home = std::filesystem::absolute(home);
   context->Settings =
-      settings ? std::move(*settings) : TServerSettings::Load(context->Home / SettingsFileName);
+      settings ? std::move(*settings)
+               : TServerSettings::Load(context->Home / SettingsFileName, &FSettingsMissing);
   FContext = std::move(context);
 }
 
@@ -25,6 +29,13 @@ TZarnipAppServer::~TZarnipAppServer() {
 
 void TZarnipAppServer::Start() {
   SetServerContext(FContext);
+  if (FSettingsMissing) {
+    const std::string notice = std::string("Die Einstellungsdatei ") + SettingsFileName +
+                               " fehlt; es gelten die Voreinstellungen.";
+    std::cerr << "zarnip-app-server: " << notice << std::endl;
+    Protokoll(notice);
+    FSettingsMissing = false;
+  }
   Server::Ignition::RegisterResources();
   Rest::TEngineParameters parameters;
   parameters.Token.Secret = FContext->Settings.JwtSecret;

@@ -55,6 +55,7 @@ class TZarnipAppServer {
   std::atomic<std::size_t> FRunning{0};
   std::atomic<bool> FStopping{false};
   bool FStarted = false;
+  bool FSettingsMissing = false;  // said once, when the server starts
 };
 
 }  // namespace Qvz::Host

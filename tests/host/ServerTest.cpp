@@ -108,6 +108,20 @@ TEST(ServerStart, UnreachableDatabaseIsLoggedAndReachedLater) {
             after.end());
 }
 
+TEST(ServerStart, ErrorRepliesNameTheDatabaseRelativeToTheServerDirectory) {
+  auto home = std::make_unique<TTestHome>();
+  std::ofstream(home->Path() / "VYQ.CON", std::ios::binary)
+      << "[CONNECTION]\r\nSERVER=x\r\nDATABASE=daten/fehlt.db\r\nUSERNAME=\r\nPASSWORD=\r\n";
+  const std::string dir = home->Path().string();
+  TTestServer server(std::move(home));
+  server.Start();
+  const auto r = server.Get("/rest/default/SystemEinstellungen/1", AdminAuth());
+  EXPECT_EQ(r.Status, 500);
+  EXPECT_NE(r.Body.find("Die Datenbank daten/fehlt.db existiert nicht."), std::string::npos)
+      << r.Body;
+  EXPECT_EQ(r.Body.find(dir), std::string::npos) << r.Body;
+}
+
 TEST(ServerUrls, PathsCompareWithoutCase) {
   TTestServer server;
   for (const std::string path : {"/rest/default/verbindungstest", "/REST/DEFAULT/VERBINDUNGSTEST",
