@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <iostream>
 #include <thread>
 
 #include "support/TestServer.h"
@@ -42,7 +43,8 @@ class TChildServer {
         char c;
         (void)!::read(stop[0], &c, 1);  // until the parent closes its end
         server.Stop(std::chrono::seconds(1));
-      } catch (...) {
+      } catch (const std::exception& e) {
+        std::cerr << "server in the child: " << e.what() << std::endl;
         (void)!::write(ports[1], &port, sizeof port);
       }
       ::_exit(0);
@@ -87,9 +89,14 @@ std::string ConnectionTest(int port, Poco::Timespan wait) {
 TEST(OpenFileLimit, ServerAnswersAgainOnceABurstBeyondTheLimitHasGone) {
   TTestHome home;
   home.Settings.Threads = 2;
-  // 256 descriptors after the raise, of which 120 are taken: accepting runs out of
-  // descriptors before the connection limit is reached.
-  TChildServer child(home, 64, 256, 120);
+  // 256 descriptors, of which 120 are taken: accepting runs out of descriptors before the
+  // connection limit (three quarters of them) is reached. The sanitizers' runtime needs
+  // descriptors of its own to check memory, so under it the burst meets the limit instead.
+#ifdef __SANITIZE_ADDRESS__
+  TChildServer child(home, 256, 256, 0);
+#else
+  TChildServer child(home, 256, 256, 120);
+#endif
   ASSERT_NE(child.Port(), 0);
   ASSERT_NE(ConnectionTest(child.Port(), Poco::Timespan(5, 0)).find("Verbunden"),
             std::string::npos);
