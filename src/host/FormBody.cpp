@@ -22,6 +22,7 @@ bool ParseUrlEncoded(Rest::THttpRequest& request) {
   auto params =
       restinio::try_parse_query<restinio::parse_query_traits::x_www_form_urlencoded>(request.Body);
   if (!params) return false;
+  std::string().swap(request.Body);  // the parameters hold a decoded copy
   for (const auto& [name, value] : *params)
     request.FormFields.emplace_back(std::string(name), std::string(value));
   return true;
@@ -71,9 +72,16 @@ bool ParseMultipart(Rest::THttpRequest& request, const std::string& contentType)
 bool ParseFormBody(Rest::THttpRequest& request) {
   const std::string contentType = request.Header("Content-Type");
   const std::string lower = Rest::LowerCase(contentType);
-  if (lower.rfind("application/x-www-form-urlencoded", 0) == 0) return ParseUrlEncoded(request);
-  if (lower.rfind("multipart/form-data", 0) == 0) return ParseMultipart(request, contentType);
-  return true;
+  bool parsed = false;
+  if (lower.rfind("application/x-www-form-urlencoded", 0) == 0)
+    parsed = ParseUrlEncoded(request);
+  else if (lower.rfind("multipart/form-data", 0) == 0)
+    parsed = ParseMultipart(request, contentType);
+  else
+    return true;
+  // The fields now hold what the handler reads; the body would only double the memory.
+  std::string().swap(request.Body);
+  return parsed;
 }
 
 }  // namespace Qvz::Host

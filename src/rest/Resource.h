@@ -105,7 +105,7 @@ T EmptyParam() {
 std::optional<size_t> FindPlaceholder(const std::vector<std::string>& segments,
                                       const std::string& name);
 // The value of the form field (names compared without regard to case), empty when absent.
-std::string FormFieldValue(const THttpRequest& request, const std::string& name);
+const std::string& FormFieldValue(const THttpRequest& request, const std::string& name);
 std::vector<TFormParam> AllFormParams(const THttpRequest& request);
 
 template <class T>

@@ -122,6 +122,27 @@ TEST(ServerStart, ErrorRepliesNameTheDatabaseRelativeToTheServerDirectory) {
   EXPECT_EQ(r.Body.find(dir), std::string::npos) << r.Body;
 }
 
+TEST(ServerStart, MissingSettingsFileIsSaidOnceOnStandardErrorAndInTheLog) {
+  TTestHome home;  // no ZarnipAppServer.ini
+  ASSERT_FALSE(std::filesystem::exists(home.Path() / SettingsFileName));
+  const std::string notice =
+      "Die Einstellungsdatei ZarnipAppServer.ini fehlt; es gelten die Voreinstellungen.";
+  testing::internal::CaptureStderr();
+  {
+    Host::TZarnipAppServer server(home.Path());
+    // The defaults listen on port 8080, which may be taken on this machine.
+    try {
+      server.Start();
+    } catch (const Exception&) {
+    }
+    server.Stop(std::chrono::seconds(1));
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(notice), std::string::npos) << err;
+  const auto lines = home.LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1);
+}
+
 TEST(ServerUrls, PathsCompareWithoutCase) {
   TTestServer server;
   for (const std::string path : {"/rest/default/verbindungstest", "/REST/DEFAULT/VERBINDUNGSTEST",
