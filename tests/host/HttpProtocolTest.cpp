@@ -111,6 +111,31 @@ TEST(HttpProtocol, PipelinedRequestsAreAnsweredInOrder) {
   EXPECT_EQ(client.Next().Body, "Verbunden");
 }
 
+TEST(HttpProtocol, ClientThatSendsWithoutReadingIsNoLongerRead) {
+  TTestServer server;
+  Poco::Net::StreamSocket s;
+  s.connect(Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(server.Port())));
+  s.setSendTimeout(Poco::Timespan(2, 0));
+  std::string batch;
+  while (batch.size() < 1024 * 1024) batch += Get("/rest/default/Fehlt");
+  // Replies are not read, so the server stops reading once its few replies wait: the
+  // requests back up in the socket buffers instead of the server's memory.
+  std::size_t sent = 0;
+  try {
+    for (int i = 0; i < 64; ++i)
+      sent += static_cast<std::size_t>(s.sendBytes(batch.data(), static_cast<int>(batch.size())));
+  } catch (const Poco::Exception&) {  // the send timed out
+  }
+  EXPECT_LT(sent, 64u * batch.size());
+  // The connection lives on with its replies waiting.
+  s.setReceiveTimeout(Poco::Timespan(5, 0));
+  char buf[64] = {};
+  const int n = s.receiveBytes(buf, sizeof buf - 1);
+  EXPECT_EQ(std::string(buf, static_cast<std::size_t>(std::max(n, 0))).rfind("HTTP/1.1 404", 0),
+            0u);
+  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+}
+
 TEST(HttpProtocol, RequestsThatCannotBeServedGetTheirStatusAndTheConnectionCloses) {
   auto home = std::make_unique<TTestHome>();
   home->Settings.MaxBodyBytes = 4096;
