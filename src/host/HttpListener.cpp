@@ -34,6 +34,7 @@ constexpr auto ReadTimeLimit = 60s;   // for one request, or between requests
 constexpr auto WriteTimeLimit = 60s;  // for one reply
 constexpr auto LingerTime = 2s;       // reading on after an error reply, before the close
 constexpr auto AcceptRetry = 100ms;   // after accept() failed for want of descriptors
+constexpr auto FinishTime = 2s;       // for the last replies when the listener stops
 
 const char* Reason(int status) {
   switch (status) {
@@ -95,6 +96,8 @@ class TConnectionBase {
   virtual ~TConnectionBase() = default;
   virtual void Start() = 0;
   virtual void Close() = 0;
+  // Reads no more and closes once the replies made so far are written.
+  virtual void Finish() = 0;
 };
 
 class TListenerCore {
@@ -177,6 +180,14 @@ class TConnection final : public TConnectionBase,
 
   void Close() override {
     asio::dispatch(FExecutor, [self = this->shared_from_this()] { self->CloseNow(); });
+  }
+
+  void Finish() override {
+    asio::post(FExecutor, [self = this->shared_from_this()] {
+      self->FStopReading = true;
+      self->FFinishing = true;
+      self->FinishIfWritten();
+    });
   }
 
  private:
@@ -274,9 +285,14 @@ class TConnection final : public TConnectionBase,
     slot.Ready = true;
     Write();
     Resume();
+    FinishIfWritten();
   }
 
   void Push(TSlot slot) { FSlots.push_back(std::move(slot)); }
+
+  void FinishIfWritten() {
+    if (FFinishing && !FWriting && (FSlots.empty() || !FSlots.front().Ready)) CloseNow();
+  }
 
   void Write() {
     if (FWriting || FClosed || FSlots.empty() || !FSlots.front().Ready) return;
@@ -371,6 +387,7 @@ class TConnection final : public TConnectionBase,
   bool FStopReading = false;
   bool FHandshaking = false;
   bool FLingering = false;
+  bool FFinishing = false;
   bool FClosed = false;
   TClock::time_point FIdleSince;
   TClock::time_point FMessageStart;
@@ -458,13 +475,17 @@ class TListener final : public THttpListener {
       FAcceptor.close(ec);
       FRetry.cancel();
     });
-    CloseConnections();
-    // Requests still queued are dropped; the running ones end before the threads go.
+    // Requests still queued are dropped; the running ones end, and their replies are
+    // written for a moment, before the connections close.
     if (FCore.Workers) {
       FCore.Workers->stop();
       FCore.Workers->join();
     }
-    CloseConnections();
+    for (auto& c : OpenConnections()) c->Finish();
+    const auto end = std::chrono::steady_clock::now() + FinishTime;
+    while (std::chrono::steady_clock::now() < end && !OpenConnections().empty())
+      std::this_thread::sleep_for(10ms);
+    for (auto& c : OpenConnections()) c->Close();
     FWork.reset();
     for (auto& t : FThreads) t.join();
     FThreads.clear();
@@ -483,14 +504,12 @@ class TListener final : public THttpListener {
         1, std::min(static_cast<std::size_t>(settings.MaxConnections), usable));
   }
 
-  void CloseConnections() {
+  std::vector<std::shared_ptr<TConnectionBase>> OpenConnections() {
     std::vector<std::shared_ptr<TConnectionBase>> open;
-    {
-      std::lock_guard lock(FCore.Mutex);
-      for (auto& [raw, weak] : FCore.Connections)
-        if (auto c = weak.lock()) open.push_back(std::move(c));
-    }
-    for (auto& c : open) c->Close();
+    std::lock_guard lock(FCore.Mutex);
+    for (auto& [raw, weak] : FCore.Connections)
+      if (auto c = weak.lock()) open.push_back(std::move(c));
+    return open;
   }
 
   void Accept() {

@@ -26,10 +26,11 @@ TEST(ServerStart, LogsTheSetUpOnceForManyModules) {
   for (auto& t : threads) t.join();
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
+  // Connection tests do not wait for the set-up, so their lines may come between its two.
   const auto first = std::find(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut");
   ASSERT_NE(first, lines.end());
-  ASSERT_NE(first + 1, lines.end());
-  EXPECT_EQ(*(first + 1), "Verbindung zum SQL-Server aufgebaut");
+  EXPECT_NE(std::find(first, lines.end(), "Verbindung zum SQL-Server aufgebaut"), lines.end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindung zum SQL-Server aufgebaut"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindungstest erfolgreich"), 40);
   EXPECT_GE(server.Server().ModulesCreated(), 1u);
