@@ -47,8 +47,8 @@ void TZarnipAppServer::Start() {
   FStopping = false;
   FStarted = true;
   try {
-    // The workers handle the requests; a request that needs no database is answered on a
-    // listener thread, so that it never queues behind requests that wait for the database.
+    // At most Threads requests that need the database run at once; a request that needs
+    // none never queues behind them.
     FListener = StartHttpListener(
         FContext->Settings, [this](Rest::THttpRequest& r) { return Serve(r); },
         FContext->Settings.Threads, ListenerThreads,

@@ -108,13 +108,14 @@ class TListenerCore {
         Inline(std::move(inlineLane)),
         MaxBody(settings.MaxBodyBytes),
         Budget(settings.MaxBodyBytesInFlight),
-        Limit(connectionLimit) {
-    if (workers > 0)
-      Workers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
-  }
+        Limit(connectionLimit),
+        Workers(static_cast<std::size_t>(std::max(workers, 0))) {}
 
-  // Runs the request's handler on its lane; `done` gets the reply.
+  // Runs the request's handler on this thread, or queues it while `Workers` handlers that
+  // may wait are running; `done` gets the reply.
   void Dispatch(Rest::THttpRequest& request, std::function<void(Rest::THttpResponse)> done);
+  // Drops the queued requests and waits for the running ones.
+  void StopWorkers();
 
   const TRequestHandler Handler;
   const TLaneChooser Inline;
@@ -122,8 +123,19 @@ class TListenerCore {
   TBodyBudget Budget;
   const std::size_t Limit;
   int Port = 0;
-  std::unique_ptr<asio::thread_pool> Workers;
+  asio::io_context* Io = nullptr;
 
+ private:
+  // Ends a handler that took a worker's place: the next queued one takes it over.
+  void Release();
+
+  const std::size_t Workers;  // 0: every handler runs on the thread that read its request
+  std::mutex FWorkMutex;
+  std::size_t FBusy = 0;
+  std::deque<std::function<void()>> FQueue;
+  bool FStopping = false;
+
+ public:
   // Connections alive, for the stop and the limit.
   std::mutex Mutex;
   std::map<TConnectionBase*, std::weak_ptr<TConnectionBase>> Connections;
@@ -408,8 +420,55 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
     r = Rest::THttpRequest{};
     done(std::move(response));
   };
-  if (!Workers || (Inline && Inline(request))) return run(request);
-  asio::post(*Workers, [run = std::move(run), r = std::move(request)]() mutable { run(r); });
+  // A request that waits for nothing is answered at once. One that may wait runs here as
+  // well while fewer than `Workers` such run; else it waits its turn, so that the threads
+  // beyond the workers always stay free for reading, writing and the requests that wait
+  // for nothing.
+  if (Workers == 0 || (Inline && Inline(request))) return run(request);
+  auto job = [run = std::move(run), r = std::move(request)]() mutable { run(r); };
+  {
+    std::lock_guard lock(FWorkMutex);
+    if (FStopping) return;
+    if (FBusy >= Workers) {
+      FQueue.push_back(std::move(job));
+      return;
+    }
+    ++FBusy;
+  }
+  job();
+  Release();
+}
+
+void TListenerCore::Release() {
+  std::function<void()> next;
+  {
+    std::lock_guard lock(FWorkMutex);
+    if (FQueue.empty() || FStopping) {
+      --FBusy;
+      return;
+    }
+    next = std::move(FQueue.front());
+    FQueue.pop_front();
+  }
+  asio::post(*Io, [this, next = std::move(next)]() mutable {
+    next();
+    Release();
+  });
+}
+
+void TListenerCore::StopWorkers() {
+  {
+    std::lock_guard lock(FWorkMutex);
+    FStopping = true;
+    FQueue.clear();
+  }
+  for (;;) {
+    {
+      std::lock_guard lock(FWorkMutex);
+      if (FBusy == 0) return;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
 }
 
 // Raises the soft limit of open files to the hard limit; answers the limit in force.
@@ -461,9 +520,11 @@ class TListener final : public THttpListener {
       throw Exception("Der Server kann nicht auf " + settings.Address + ":" +
                       std::to_string(settings.Port) + " lauschen: " + e.what());
     }
+    FCore.Io = &FIo;
     FCore.ResumeAccept = [this] { asio::post(FAcceptStrand, [this] { Accept(); }); };
     asio::post(FAcceptStrand, [this] { Accept(); });
-    for (int i = 0; i < std::max(ioThreads, 1); ++i) FThreads.emplace_back([this] { FIo.run(); });
+    for (int i = 0; i < std::max(ioThreads, 1) + std::max(workers, 0); ++i)
+      FThreads.emplace_back([this] { FIo.run(); });
   }
 
   ~TListener() override { Stop(); }
@@ -477,10 +538,7 @@ class TListener final : public THttpListener {
     });
     // Requests still queued are dropped; the running ones end, and their replies are
     // written for a moment, before the connections close.
-    if (FCore.Workers) {
-      FCore.Workers->stop();
-      FCore.Workers->join();
-    }
+    FCore.StopWorkers();
     for (auto& c : OpenConnections()) c->Finish();
     const auto end = std::chrono::steady_clock::now() + FinishTime;
     while (std::chrono::steady_clock::now() < end && !OpenConnections().empty())
