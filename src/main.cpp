@@ -1,9 +1,10 @@
-// zarnip-app-server [--home DIR]: runs the server in the foreground until SIGTERM or SIGINT.
+// zarnip-app-server [--home DIR]: runs the server in the foreground until SIGTERM, SIGINT or
+// SIGHUP.
 // zarnip-app-server [--home DIR] user add|passwd|remove|list [NAME]: keeps the login's users.
 #include <termios.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -12,6 +13,7 @@
 
 #include "base/Settings.h"
 #include "host/AppServer.h"
+#include "host/StopSignals.h"
 #include "resources/accounts/UserStore.h"
 
 namespace {
@@ -117,22 +119,18 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The signals are taken by sigwait below, not by a handler.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
-
+  // From here on SIGTERM, SIGINT and SIGHUP end the process, also while it starts; the stop
+  // of a running server gets its 120 seconds and no more.
+  Qvz::Host::TStopSignals signals(std::chrono::seconds(120));
   try {
     Qvz::Host::TZarnipAppServer server(home);
     server.Start();
+    signals.Started();
     std::cout << "ZarnipAppServer listening on " << server.BaseUrl() << std::endl;
-    int sig = 0;
-    sigwait(&signals, &sig);
+    signals.Wait();
     std::cout << "Stopping" << std::endl;
-    server.Stop();
+    // The requests get most of the time; freeing what they used takes the rest.
+    server.Stop(std::chrono::seconds(110));
   } catch (const std::exception& e) {
     std::cerr << "zarnip-app-server: " << e.what() << std::endl;
     return 1;

@@ -1,6 +1,11 @@
 #include "base/ProtokollWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -37,6 +42,7 @@ void TProtokollWriter::NeuerEintrag(const std::string& AText) {
   }
   entry += "\r\n";
   std::lock_guard lock(gLogMutex);
+  RotateIfFull(entry.size());
   {
     // A file whose last line lacks its line end still gets the entry on a line of its own.
     std::ifstream in(FVerzeichnis, std::ios::binary | std::ios::ate);
@@ -45,11 +51,32 @@ void TProtokollWriter::NeuerEintrag(const std::string& AText) {
       if (in.get() != '\n') entry = "\r\n" + entry;
     }
   }
-  std::ofstream out(FVerzeichnis, std::ios::binary | std::ios::app);
-  if (!out) throw EFileError("Die Datei " + FVerzeichnis + " kann nicht geöffnet werden.");
-  out << entry;
-  out.flush();
-  if (!out) throw EFileError("Fehler beim Schreiben in die Datei " + FVerzeichnis);
+  Append(entry);
+}
+
+void TProtokollWriter::RotateIfFull(std::size_t adding) const {
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(FVerzeichnis, ec);
+  if (ec || size == 0 || size + adding <= ServerContext()->Settings.MaxLogBytes) return;
+  std::filesystem::rename(FVerzeichnis, FVerzeichnis + OlderSuffix, ec);
+}
+
+void TProtokollWriter::Append(const std::string& entry) const {
+  // Created readable by owner and group only: the log names users and addresses.
+  const std::string name = RelativeToServerDirectory(FVerzeichnis);
+  const int fd = ::open(FVerzeichnis.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
+  if (fd < 0) throw EFileError("Die Datei " + name + " kann nicht geöffnet werden.");
+  std::size_t done = 0;
+  while (done < entry.size()) {
+    const ssize_t n = ::write(fd, entry.data() + done, entry.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      throw EFileError("Fehler beim Schreiben in die Datei " + name);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
 }
 
 }  // namespace Qvz::Models::ProtokollWriter

@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "base/Exceptions.h"
 
@@ -43,12 +44,42 @@ std::string ReadString(Poco::Util::AbstractConfiguration& c, const std::string& 
   return c.hasProperty(key) ? Poco::trim(c.getString(key)) : def;
 }
 
+// The text of the file without a UTF-8 byte-order mark, every line a section, a key or a
+// comment; throws Qvz::Exception naming the first line that is none of them.
+std::string ReadSettingsText(const std::filesystem::path& iniFile) {
+  const std::string name = iniFile.filename().string();
+  std::ifstream in(iniFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in.good() && !in.eof())
+    throw Exception("Die Einstellungsdatei " + name + " kann nicht gelesen werden.");
+  std::string all = text.str();
+  if (all.rfind("\xEF\xBB\xBF", 0) == 0) all.erase(0, 3);
+  std::istringstream lines(all);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); ++number) {
+    const std::string t = Poco::trim(line);
+    const bool fine = t.empty() || t.front() == ';' || t.front() == '#' ||
+                      (t.front() == '[' && t.back() == ']') ||
+                      (t.find('=') != std::string::npos && t.front() != '=');
+    if (!fine)
+      throw Exception("Zeile " + std::to_string(number) + " der Einstellungsdatei " + name +
+                      " ist weder Abschnitt noch Schlüssel noch Kommentar: " + t);
+  }
+  return all;
+}
+
 }  // namespace
 
-TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
+TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile, bool* missing) {
   TServerSettings s;
-  std::ifstream in(iniFile, std::ios::binary);
-  if (!in) return s;
+  std::error_code ec;
+  const auto status = std::filesystem::status(iniFile, ec);
+  if (missing) *missing = !std::filesystem::exists(status);
+  if (!std::filesystem::exists(status)) return s;
+  if (!std::filesystem::is_regular_file(status))
+    throw Exception("Die Einstellungsdatei " + iniFile.filename().string() + " ist keine Datei.");
+  std::istringstream in(ReadSettingsText(iniFile));
   Poco::AutoPtr<Poco::Util::IniFileConfiguration> c;
   try {
     c = new Poco::Util::IniFileConfiguration(in);
@@ -65,6 +96,11 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
   s.TlsKey = ReadString(*c, "Server.TlsKey", "");
   s.MaxBodyBytes = static_cast<std::size_t>(
       ReadInt(*c, "Server.MaxBodyBytes", static_cast<int>(s.MaxBodyBytes), 1024, 1 << 30));
+  s.MaxBodyBytesInFlight = static_cast<std::size_t>(ReadInt(
+      *c, "Server.MaxBodyBytesInFlight", static_cast<int>(s.MaxBodyBytesInFlight), 1024, 1 << 30));
+  s.MaxConnections = ReadInt(*c, "Server.MaxConnections", s.MaxConnections, 1, 1 << 20);
+  s.MaxLogBytes = static_cast<std::size_t>(
+      ReadInt(*c, "Server.MaxLogBytes", static_cast<int>(s.MaxLogBytes), 4096, 1 << 30));
   s.Driver = Poco::toLower(ReadString(*c, "Database.Driver", s.Driver));
   if (s.Driver != "sqlite" && s.Driver != "sqlserver")
     throw Exception("Ungültiger Wert für Database.Driver: " + s.Driver);
@@ -120,6 +156,14 @@ std::string ServerDirectory() {
   std::string dir = ServerContext()->Home.string();
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
+}
+
+std::string RelativeToServerDirectory(std::string text) {
+  const std::string dir = ServerDirectory();
+  if (dir.size() < 2) return text;
+  for (size_t at = text.find(dir); at != std::string::npos; at = text.find(dir, at))
+    text.erase(at, dir.size());
+  return text;
 }
 
 }  // namespace Qvz

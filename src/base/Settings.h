@@ -19,6 +19,12 @@ struct TServerSettings {
   std::string TlsCertificate;
   std::string TlsKey;
   std::size_t MaxBodyBytes = 32 * 1024 * 1024;
+  // Bytes of all request bodies being received or handled at once; a body beyond gets 503.
+  std::size_t MaxBodyBytesInFlight = 256 * 1024 * 1024;
+  // Connections at once; kept below the limit of open files.
+  int MaxConnections = 10000;
+  // The log is moved to one older file when it would grow beyond this.
+  std::size_t MaxLogBytes = 100 * 1024 * 1024;
   // [Database]
   std::string Driver = "sqlite";
   std::string OdbcDriver = "FreeTDS";
@@ -35,9 +41,10 @@ struct TServerSettings {
   // [Bettenzahl]: client ID -> number of beds, for the occupancy key figure.
   std::map<int, int> Bettenzahl;
 
-  // Reads the file; a missing file gives the defaults. Throws Qvz::Exception for a value
-  // that does not convert.
-  static TServerSettings Load(const std::filesystem::path& iniFile);
+  // Reads the file (a UTF-8 byte-order mark is skipped); a missing file gives the defaults
+  // and sets `missing`. Throws Qvz::Exception for a path that is not a file, a line that
+  // is no section, key or comment, and a value that does not convert.
+  static TServerSettings Load(const std::filesystem::path& iniFile, bool* missing = nullptr);
 };
 
 // What every layer may read about the running server: its directory and settings.
@@ -53,6 +60,10 @@ std::shared_ptr<const TServerContext> ServerContext();
 
 // The server directory (Home of the context), with a trailing separator.
 std::string ServerDirectory();
+
+// The text with every path under the server directory written relative to it, so that
+// replies to clients do not show where the server lies on disk.
+std::string RelativeToServerDirectory(std::string text);
 
 inline constexpr const char* SettingsFileName = "ZarnipAppServer.ini";
 inline constexpr const char* LogFileName = "ZarnipAppServerLog.txt";

@@ -1,6 +1,9 @@
 #include "host/AppServer.h"
 
+#include <iostream>
+
 #include "base/Exceptions.h"
+#include "base/ProtokollWriter.h"
 #include "host/ServerIgnition.h"
 
 namespace Qvz::Host {
@@ -12,7 +15,8 @@ TZarnipAppServer::TZarnipAppServer(std::filesystem::path home,
   auto context = std::make_shared<TServerContext>();
   context->Home = std::filesystem::absolute(home);
   context->Settings =
-      settings ? std::move(*settings) : TServerSettings::Load(context->Home / SettingsFileName);
+      settings ? std::move(*settings)
+               : TServerSettings::Load(context->Home / SettingsFileName, &FSettingsMissing);
   FContext = std::move(context);
 }
 
@@ -25,6 +29,13 @@ TZarnipAppServer::~TZarnipAppServer() {
 
 void TZarnipAppServer::Start() {
   SetServerContext(FContext);
+  if (FSettingsMissing) {
+    const std::string notice = std::string("Die Einstellungsdatei ") + SettingsFileName +
+                               " fehlt; es gelten die Voreinstellungen.";
+    std::cerr << "zarnip-app-server: " << notice << std::endl;
+    Protokoll(notice);
+    FSettingsMissing = false;
+  }
   Server::Ignition::RegisterResources();
   Rest::TEngineParameters parameters;
   parameters.Token.Secret = FContext->Settings.JwtSecret;
@@ -36,18 +47,41 @@ void TZarnipAppServer::Start() {
   FStopping = false;
   FStarted = true;
   try {
-    // The listener's threads are the workers: a complete request is handled on one of them,
-    // while reading and writing of all connections stays asynchronous.
+    // At most Threads requests that need the database run at once; a request that needs
+    // none never queues behind them.
     FListener = StartHttpListener(
-        FContext->Settings, [this](const Rest::THttpRequest& r) { return Serve(r); }, 0,
-        FContext->Settings.Threads);
+        FContext->Settings, [this](Rest::THttpRequest& r) { return Serve(r); },
+        FContext->Settings.Threads, ListenerThreads,
+        [this](const Rest::THttpRequest& r) { return !NeedsDatabase(r); });
   } catch (...) {
     Stop(std::chrono::seconds(0));
     throw;
   }
 }
 
-Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) {
+bool TZarnipAppServer::StripUrlPrefix(std::string& path) const {
+  const std::string& prefix = FContext->Settings.UrlPrefix;
+  if (prefix.empty()) return true;
+  const bool under = path.size() >= prefix.size() &&
+                     Rest::SameText(std::string_view(path).substr(0, prefix.size()), prefix) &&
+                     (path.size() == prefix.size() || path[prefix.size()] == '/');
+  if (!under) return false;
+  path.erase(0, prefix.size());
+  return true;
+}
+
+bool TZarnipAppServer::NeedsDatabase(const Rest::THttpRequest& request) const {
+  const auto* engine = TServerEngine::Engine();
+  if (!engine) return true;
+  Rest::THttpRequest probe;
+  probe.Method = request.Method;
+  probe.PathInfo = request.PathInfo;
+  if (!StripUrlPrefix(probe.PathInfo)) return false;  // answered without a module
+  const Rest::TMethodInfo* method = engine->FindMethod(probe);
+  return !method || method->NeedsDatabase;
+}
+
+Rest::THttpResponse TZarnipAppServer::Serve(Rest::THttpRequest& request) {
   // Counted while it runs, so that the stop can wait for it. Counting before looking at
   // the stop flag means the stop either sees this request or this request sees the stop.
   struct TDone {
@@ -69,24 +103,15 @@ Rest::THttpResponse TZarnipAppServer::Serve(const Rest::THttpRequest& original) 
     return busy;
   }
   Rest::THttpResponse response;
-  Rest::THttpRequest request = original;
-  const std::string& prefix = FContext->Settings.UrlPrefix;
-  if (!prefix.empty()) {
-    const bool under =
-        request.PathInfo.size() >= prefix.size() &&
-        Rest::SameText(std::string_view(request.PathInfo).substr(0, prefix.size()), prefix) &&
-        (request.PathInfo.size() == prefix.size() || request.PathInfo[prefix.size()] == '/');
-    if (!under) {
-      response.Status = 404;
-      response.ContentType = "text/plain";
-      response.Body = "Not Found";
-      return response;
-    }
-    request.PathInfo = request.PathInfo.substr(prefix.size());
+  if (!StripUrlPrefix(request.PathInfo)) {
+    response.Status = 404;
+    response.ContentType = "text/plain";
+    response.Body = "Not Found";
+    return response;
   }
   std::unique_ptr<ZarnipAppWebModuleUnit::TWebModulePool::TLease> module;
   try {
-    module = FModules->Acquire();
+    module = FModules->Acquire(NeedsDatabase(request));
   } catch (const std::exception& e) {
     ZarnipAppWebModuleUnit::ErrorPage(response, e.what(), request.PathInfo);
     return response;
@@ -107,6 +132,7 @@ void TZarnipAppServer::Stop(std::chrono::seconds grace) {
   if (!FStarted) return;
   {
     FStopping = true;
+    FSetup.Cancel();
     std::unique_lock lock(FMutex);
     FIdle.wait_for(lock, grace, [this] { return FRunning == 0; });
   }

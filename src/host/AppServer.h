@@ -34,9 +34,18 @@ class TZarnipAppServer {
   std::size_t ModulesCreated() const { return FModules ? FModules->Created() : 0; }
 
   // The work of one worker: a web module answers the request.
-  Rest::THttpResponse Serve(const Rest::THttpRequest& request);
+  Rest::THttpResponse Serve(Rest::THttpRequest& request);
+  // False for a request whose method touches no database (the connection test).
+  bool NeedsDatabase(const Rest::THttpRequest& request) const;
+  std::size_t ConnectionLimit() const { return FListener ? FListener->ConnectionLimit() : 0; }
+
+  // Threads that read and write the connections, beside the workers.
+  static constexpr int ListenerThreads = 2;
 
  private:
+  // Removes UrlPrefix from the path; false for a path outside it.
+  bool StripUrlPrefix(std::string& path) const;
+
   std::shared_ptr<TServerContext> FContext;
   ZarnipAppWebModuleUnit::TProcessSetup FSetup;
   std::unique_ptr<ZarnipAppWebModuleUnit::TWebModulePool> FModules;
@@ -46,6 +55,7 @@ class TZarnipAppServer {
   std::atomic<std::size_t> FRunning{0};
   std::atomic<bool> FStopping{false};
   bool FStarted = false;
+  bool FSettingsMissing = false;  // said once, when the server starts
 };
 
 }  // namespace Qvz::Host

@@ -1,22 +1,45 @@
-// The one unit that knows the HTTP library.
+// HTTP/1.1 over Asio with the http_parser library: connections, limits, pipelining and the
+// error replies the standard prescribes for requests that cannot be served.
 #include "host/HttpListener.h"
 
+#include <sys/resource.h>
+
+#include <array>
 #include <asio.hpp>
+#include <asio/ssl.hpp>
+#include <atomic>
+#include <cctype>
 #include <chrono>
-#include <restinio/all.hpp>
-#include <restinio/helpers/file_upload.hpp>
-#include <restinio/helpers/multipart_body.hpp>
-#include <restinio/tls.hpp>
+#include <climits>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
 
 #include "base/Exceptions.h"
+#include "host/FormBody.h"
+#include "host/RequestParser.h"
 
 namespace Qvz::Host {
 namespace {
 
 using namespace std::chrono_literals;
+using asio::ip::tcp;
+using TClock = std::chrono::steady_clock;
+
+// Replies of one connection being made or waiting to be written; reading pauses beyond, so
+// that a client that sends without reading holds no more.
+constexpr std::size_t MaxPipelined = 16;
+constexpr auto ReadTimeLimit = 60s;   // for one request, or between requests
+constexpr auto WriteTimeLimit = 60s;  // for one reply
+constexpr auto LingerTime = 2s;       // reading on after an error reply, before the close
+constexpr auto AcceptRetry = 100ms;   // after accept() failed for want of descriptors
+constexpr auto FinishTime = 2s;       // for the last replies when the listener stops
 
 const char* Reason(int status) {
   switch (status) {
+    case 100:
+      return "Continue";
     case 200:
       return "OK";
     case 400:
@@ -27,189 +50,586 @@ const char* Reason(int status) {
       return "Not Found";
     case 413:
       return "Payload Too Large";
+    case 414:
+      return "URI Too Long";
+    case 417:
+      return "Expectation Failed";
+    case 431:
+      return "Request Header Fields Too Large";
     case 500:
       return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
     case 503:
       return "Service Unavailable";
+    case 505:
+      return "HTTP Version Not Supported";
     default:
       return "Unknown";
   }
 }
 
-// Text fields and file parts of a form body; false for a malformed body.
-bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
-  const std::string contentType = Rest::LowerCase(out.Header("Content-Type"));
-  if (contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
-    auto params =
-        restinio::try_parse_query<restinio::parse_query_traits::x_www_form_urlencoded>(req.body());
-    if (!params) return false;
-    for (const auto& [name, value] : *params)
-      out.FormFields.emplace_back(std::string(name), std::string(value));
-    return true;
-  }
-  if (contentType.rfind("multipart/form-data", 0) == 0) {
-    namespace mp = restinio::multipart_body;
-    namespace hfp = restinio::http_field_parsers;
-    bool ok = true;
-    const auto result = mp::enumerate_parts(
-        req,
-        [&](mp::parsed_part_t part) {
-          const auto disposition =
-              part.fields.opt_value_of(restinio::http_field::content_disposition);
-          if (!disposition) return mp::handling_result_t::continue_enumeration;
-          const auto parsed = hfp::content_disposition_value_t::try_parse(*disposition);
-          if (!parsed) {
-            ok = false;
-            return mp::handling_result_t::terminate_enumeration;
-          }
-          const auto name = hfp::find_first(parsed->parameters, "name");
-          if (!name) return mp::handling_result_t::continue_enumeration;
-          const auto filename = hfp::find_first(parsed->parameters, "filename");
-          if (filename) {
-            Rest::TFormFile f;
-            f.FieldName = std::string(name->data(), name->size());
-            f.FileName = std::string(filename->data(), filename->size());
-            f.ContentType =
-                std::string(part.fields.get_field_or(restinio::http_field::content_type, ""));
-            f.Bytes = std::string(part.body);
-            out.Files.push_back(std::move(f));
-          } else {
-            out.FormFields.emplace_back(std::string(name->data(), name->size()),
-                                        std::string(part.body));
-          }
-          return mp::handling_result_t::continue_enumeration;
-        },
-        "multipart", "form-data");
-    return ok && result.has_value();
-  }
-  return true;
+std::string Serialize(const Rest::THttpResponse& r, bool head, bool close) {
+  std::string out = "HTTP/1.1 " + std::to_string(r.Status) + " " + Reason(r.Status) + "\r\n";
+  if (!r.ContentType.empty()) out += "Content-Type: " + r.ContentType + "\r\n";
+  for (const auto& [name, value] : r.Headers) out += name + ": " + value + "\r\n";
+  out += "Content-Length: " + std::to_string(r.Body.size()) + "\r\n";
+  if (close) out += "Connection: close\r\n";
+  out += "\r\n";
+  if (!head) out += r.Body;
+  return out;
 }
 
-template <class Traits>
+Rest::THttpResponse PlainReply(int status) {
+  Rest::THttpResponse r;
+  r.Status = status;
+  r.ContentType = "text/plain";
+  r.Body = Reason(status);
+  return r;
+}
+
+// What connections share: settings, the handler, the workers and the count of connections.
+class TListenerCore;
+
+class TConnectionBase {
+ public:
+  virtual ~TConnectionBase() = default;
+  virtual void Start() = 0;
+  virtual void Close() = 0;
+  // Reads no more and closes once the replies made so far are written.
+  virtual void Finish() = 0;
+};
+
+class TListenerCore {
+ public:
+  TListenerCore(const TServerSettings& settings, TRequestHandler handler, TLaneChooser inlineLane,
+                int workers, std::size_t connectionLimit)
+      : Handler(std::move(handler)),
+        Inline(std::move(inlineLane)),
+        MaxBody(settings.MaxBodyBytes),
+        Budget(settings.MaxBodyBytesInFlight),
+        Limit(connectionLimit),
+        Workers(static_cast<std::size_t>(std::max(workers, 0))) {}
+
+  // Runs the request's handler on this thread, or queues it while `Workers` handlers that
+  // may wait are running; `done` gets the reply.
+  void Dispatch(Rest::THttpRequest& request, std::function<void(Rest::THttpResponse)> done);
+  // Drops the queued requests and waits for the running ones.
+  void StopWorkers();
+
+  const TRequestHandler Handler;
+  const TLaneChooser Inline;
+  const std::size_t MaxBody;
+  TBodyBudget Budget;
+  const std::size_t Limit;
+  int Port = 0;
+  asio::io_context* Io = nullptr;
+
+ private:
+  // Ends a handler that took a worker's place: the next queued one takes it over.
+  void Release();
+
+  const std::size_t Workers;  // 0: every handler runs on the thread that read its request
+  std::mutex FWorkMutex;
+  std::size_t FBusy = 0;
+  std::deque<std::function<void()>> FQueue;
+  bool FStopping = false;
+
+ public:
+  // Connections alive, for the stop and the limit.
+  std::mutex Mutex;
+  std::map<TConnectionBase*, std::weak_ptr<TConnectionBase>> Connections;
+  bool AcceptPaused = false;
+  std::function<void()> ResumeAccept;
+
+  void Register(const std::shared_ptr<TConnectionBase>& c) {
+    std::lock_guard lock(Mutex);
+    Connections.emplace(c.get(), c);
+  }
+  void Forget(TConnectionBase* c) {
+    bool resume = false;
+    {
+      std::lock_guard lock(Mutex);
+      Connections.erase(c);
+      if (AcceptPaused && Connections.size() < Limit) {
+        AcceptPaused = false;
+        resume = true;
+      }
+    }
+    if (resume && ResumeAccept) ResumeAccept();
+  }
+};
+
+template <class Stream>
+class TConnection final : public TConnectionBase,
+                          public std::enable_shared_from_this<TConnection<Stream>> {
+ public:
+  TConnection(TListenerCore& core, Stream stream)
+      : FCore(core),
+        FStream(std::move(stream)),
+        FExecutor(FStream.get_executor()),
+        FTimer(FExecutor),
+        FParser(core.MaxBody, core.Budget, core.Port) {}
+
+  void Start() override {
+    asio::dispatch(FExecutor, [self = this->shared_from_this()] {
+      self->FIdleSince = TClock::now();
+      self->Tick();
+      if constexpr (std::is_same_v<Stream, tcp::socket>) {
+        self->Read();
+      } else {
+        self->FHandshaking = true;
+        self->FStream.async_handshake(asio::ssl::stream_base::server,
+                                      [self](const asio::error_code& ec) {
+                                        self->FHandshaking = false;
+                                        if (ec) return self->Close();
+                                        self->FIdleSince = TClock::now();
+                                        self->Read();
+                                      });
+      }
+    });
+  }
+
+  void Close() override {
+    asio::dispatch(FExecutor, [self = this->shared_from_this()] { self->CloseNow(); });
+  }
+
+  void Finish() override {
+    asio::post(FExecutor, [self = this->shared_from_this()] {
+      self->FStopReading = true;
+      self->FFinishing = true;
+      self->FinishIfWritten();
+    });
+  }
+
+ private:
+  struct TSlot {
+    bool Ready = false;
+    bool Close = false;
+    std::string Bytes;
+  };
+
+  tcp::socket& Socket() {
+    if constexpr (std::is_same_v<Stream, tcp::socket>)
+      return FStream;
+    else
+      return FStream.next_layer();
+  }
+
+  // Goes on with requests read ahead, else reads.
+  void Resume() {
+    if (!FInput.empty() && !FStopReading && FSlots.size() < MaxPipelined)
+      Parse();
+    else
+      Read();
+  }
+
+  void Read() {
+    if (FReading || FClosed || FStopReading || FSlots.size() >= MaxPipelined) return;
+    FReading = true;
+    FStream.async_read_some(asio::buffer(FBuffer), [self = this->shared_from_this()](
+                                                       const asio::error_code& ec, std::size_t n) {
+      self->FReading = false;
+      if (self->FClosed) return;
+      if (ec) {
+        // A client that sent its requests and then shut its side still gets the replies.
+        if (ec == asio::error::eof && !self->FParser.Started) {
+          self->FStopReading = true;
+          return self->CloseWhenDone();
+        }
+        return self->CloseNow();
+      }
+      self->FInput.append(self->FBuffer.data(), n);
+      self->Parse();
+    });
+  }
+
+  void Parse() {
+    std::size_t offset = 0;
+    while (offset < FInput.size() && !FStopReading && FSlots.size() < MaxPipelined) {
+      const bool wasStarted = FParser.Started;
+      offset += FParser.Feed(FInput.data() + offset, FInput.size() - offset);
+      if (!wasStarted && FParser.Started) FMessageStart = TClock::now();
+      if (FParser.ContinueDue && !FParser.Error) {
+        FParser.ContinueDue = false;
+        Push(TSlot{true, false, "HTTP/1.1 100 Continue\r\n\r\n"});
+      }
+      if (FParser.Error) {
+        Push(TSlot{true, true, Serialize(PlainReply(FParser.Error), false, true)});
+        FStopReading = true;
+        FParser.Reset();
+        break;
+      }
+      if (!FParser.Complete) break;
+      Dispatch();
+    }
+    FInput.erase(0, offset);
+    Write();
+    Read();
+  }
+
+  void Dispatch() {
+    const std::uint64_t seq = FFirstSeq + FSlots.size();
+    const bool close = !FParser.KeepAlive;
+    const bool head = FParser.Head;
+    FSlots.push_back(TSlot{false, close, {}});
+    ++FInFlight;
+    if (close) FStopReading = true;
+    Rest::THttpRequest request = std::move(FParser.Request);
+    request.FormParser = &ParseFormBody;
+    auto share = std::make_shared<TBudgetShare>(std::move(FParser.Share));
+    FParser.Reset();
+    FCore.Dispatch(request, [self = this->shared_from_this(), seq, head, close,
+                             share](Rest::THttpResponse response) {
+      std::string bytes = Serialize(response, head, close);
+      share->Release();
+      asio::post(self->FExecutor, [self, seq, bytes = std::move(bytes)]() mutable {
+        self->Completed(seq, std::move(bytes));
+      });
+    });
+  }
+
+  void Completed(std::uint64_t seq, std::string bytes) {
+    --FInFlight;
+    if (FClosed) return;
+    TSlot& slot = FSlots[seq - FFirstSeq];
+    slot.Bytes = std::move(bytes);
+    slot.Ready = true;
+    Write();
+    Resume();
+    FinishIfWritten();
+  }
+
+  void Push(TSlot slot) { FSlots.push_back(std::move(slot)); }
+
+  void FinishIfWritten() {
+    if (FFinishing && !FWriting && (FSlots.empty() || !FSlots.front().Ready)) CloseNow();
+  }
+
+  void Write() {
+    if (FWriting || FClosed || FSlots.empty() || !FSlots.front().Ready) return;
+    FOutput.clear();
+    bool close = false;
+    while (!FSlots.empty() && FSlots.front().Ready && !close) {
+      FOutput += FSlots.front().Bytes;
+      close = FSlots.front().Close;
+      FSlots.pop_front();
+      ++FFirstSeq;
+    }
+    FWriting = true;
+    FWriteStart = TClock::now();
+    asio::async_write(
+        FStream, asio::buffer(FOutput),
+        [self = this->shared_from_this(), close](const asio::error_code& ec, std::size_t) {
+          self->FWriting = false;
+          if (ec || self->FClosed) return self->CloseNow();
+          self->FIdleSince = TClock::now();
+          if (close) return self->Linger();
+          self->Write();
+          self->Resume();
+          self->CloseWhenDone();
+        });
+  }
+
+  void CloseWhenDone() {
+    if (FStopReading && !FReading && !FWriting && FSlots.empty() && FInFlight == 0) Linger();
+  }
+
+  // The reply is out; the client's unread bytes must not turn the close into a reset that
+  // loses it, so its side is read on a little before the socket closes.
+  void Linger() {
+    if (FLingering || FClosed) return;
+    FLingering = true;
+    FStopReading = true;
+    FLingerEnd = TClock::now() + LingerTime;
+    asio::error_code ec;
+    Socket().shutdown(tcp::socket::shutdown_send, ec);
+    if (ec) return CloseNow();
+    Drain();
+  }
+
+  void Drain() {
+    Socket().async_read_some(asio::buffer(FBuffer), [self = this->shared_from_this()](
+                                                        const asio::error_code& ec, std::size_t) {
+      if (ec || self->FClosed) return self->CloseNow();
+      self->Drain();
+    });
+  }
+
+  void Tick() {
+    FTimer.expires_after(1s);
+    FTimer.async_wait([self = this->shared_from_this()](const asio::error_code& ec) {
+      if (ec || self->FClosed) return;
+      const auto now = TClock::now();
+      const bool idle =
+          !self->FParser.Started && self->FInFlight == 0 && self->FSlots.empty() && !self->FWriting;
+      if ((self->FWriting && now - self->FWriteStart > WriteTimeLimit) ||
+          (self->FParser.Started && now - self->FMessageStart > ReadTimeLimit) ||
+          ((idle || self->FHandshaking) && now - self->FIdleSince > ReadTimeLimit) ||
+          (self->FLingering && now > self->FLingerEnd))
+        return self->CloseNow();
+      self->Tick();
+    });
+  }
+
+  void CloseNow() {
+    if (FClosed) return;
+    FClosed = true;
+    asio::error_code ec;
+    Socket().close(ec);
+    FTimer.cancel();
+    FSlots.clear();
+    FParser.Reset();
+    FCore.Forget(this);
+  }
+
+  TListenerCore& FCore;
+  Stream FStream;
+  asio::any_io_executor FExecutor;
+  asio::steady_timer FTimer;
+  TRequestParser FParser;
+  std::array<char, 16 * 1024> FBuffer{};
+  std::string FInput;
+  std::string FOutput;
+  std::deque<TSlot> FSlots;
+  std::uint64_t FFirstSeq = 0;
+  std::size_t FInFlight = 0;
+  bool FReading = false;
+  bool FWriting = false;
+  bool FStopReading = false;
+  bool FHandshaking = false;
+  bool FLingering = false;
+  bool FFinishing = false;
+  bool FClosed = false;
+  TClock::time_point FIdleSince;
+  TClock::time_point FMessageStart;
+  TClock::time_point FWriteStart;
+  TClock::time_point FLingerEnd;
+};
+
+void TListenerCore::Dispatch(Rest::THttpRequest& request,
+                             std::function<void(Rest::THttpResponse)> done) {
+  auto run = [this, done = std::move(done)](Rest::THttpRequest& r) {
+    Rest::THttpResponse response;
+    try {
+      response = Handler(r);
+    } catch (const std::exception&) {
+      response = PlainReply(500);
+    }
+    // The body goes before the reply is sent, with its share of the budget.
+    r = Rest::THttpRequest{};
+    done(std::move(response));
+  };
+  // A request that waits for nothing is answered at once. One that may wait runs here as
+  // well while fewer than `Workers` such run; else it waits its turn, so that the threads
+  // beyond the workers always stay free for reading, writing and the requests that wait
+  // for nothing.
+  if (Workers == 0 || (Inline && Inline(request))) return run(request);
+  auto job = [run = std::move(run), r = std::move(request)]() mutable { run(r); };
+  {
+    std::lock_guard lock(FWorkMutex);
+    if (FStopping) return;
+    if (FBusy >= Workers) {
+      FQueue.push_back(std::move(job));
+      return;
+    }
+    ++FBusy;
+  }
+  job();
+  Release();
+}
+
+void TListenerCore::Release() {
+  std::function<void()> next;
+  {
+    std::lock_guard lock(FWorkMutex);
+    if (FQueue.empty() || FStopping) {
+      --FBusy;
+      return;
+    }
+    next = std::move(FQueue.front());
+    FQueue.pop_front();
+  }
+  asio::post(*Io, [this, next = std::move(next)]() mutable {
+    next();
+    Release();
+  });
+}
+
+void TListenerCore::StopWorkers() {
+  {
+    std::lock_guard lock(FWorkMutex);
+    FStopping = true;
+    FQueue.clear();
+  }
+  for (;;) {
+    {
+      std::lock_guard lock(FWorkMutex);
+      if (FBusy == 0) return;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+// Raises the soft limit of open files to the hard limit; answers the limit in force.
+std::size_t RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+bool OutOfResources(const asio::error_code& ec) {
+  return ec == asio::error::no_descriptors || ec.value() == ENFILE ||
+         ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
+}
+
+template <bool WithTls>
 class TListener final : public THttpListener {
+  using TStream = std::conditional_t<WithTls, asio::ssl::stream<tcp::socket>, tcp::socket>;
+
  public:
   TListener(const TServerSettings& settings, TRequestHandler handler, int workers, int ioThreads,
-            bool tls)
-      : FHandler(std::move(handler)), FTls(tls) {
-    if (workers > 0)
-      FWorkers = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(workers));
-    FPort = settings.Port == 0 ? FreePort(settings.Address) : settings.Port;
-    auto s = restinio::server_settings_t<Traits>{};
-    s.address(settings.Address)
-        .port(static_cast<std::uint16_t>(FPort))
-        .request_handler([this](restinio::request_handle_t req) { return Handle(std::move(req)); })
-        .read_next_http_message_timelimit(60s)
-        .write_http_response_timelimit(60s)
-        .handle_request_timeout(180s)
-        .incoming_http_msg_limits(restinio::incoming_http_msg_limits_t{}
-                                      .max_url_size(8 * 1024)
-                                      .max_field_name_size(1024)
-                                      .max_field_value_size(16 * 1024)
-                                      .max_field_count(100)
-                                      .max_body_size(settings.MaxBodyBytes));
-    if constexpr (std::is_same_v<Traits, restinio::default_tls_traits_t>) {
-      asio::ssl::context ctx{asio::ssl::context::tls_server};
-      ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
-                      asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
-                      asio::ssl::context::no_tlsv1_1);
-      ctx.use_certificate_chain_file(settings.TlsCertificate);
-      ctx.use_private_key_file(settings.TlsKey, asio::ssl::context::pem);
-      s.tls_context(std::move(ctx));
+            TLaneChooser inlineLane)
+      : FCore(settings, std::move(handler), std::move(inlineLane), workers,
+              ConnectionLimitFor(settings)),
+        FAcceptor(FIo),
+        FAcceptStrand(asio::make_strand(FIo)),
+        FRetry(FAcceptStrand),
+        FSsl(asio::ssl::context::tls_server) {
+    if constexpr (WithTls) {
+      FSsl.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
+                       asio::ssl::context::no_tlsv1_1);
+      FSsl.use_certificate_chain_file(settings.TlsCertificate);
+      FSsl.use_private_key_file(settings.TlsKey, asio::ssl::context::pem);
     }
     try {
-      FServer = restinio::run_async(restinio::own_io_context(), std::move(s),
-                                    static_cast<std::size_t>(ioThreads));
+      const tcp::endpoint endpoint(asio::ip::make_address(settings.Address),
+                                   static_cast<std::uint16_t>(settings.Port));
+      FAcceptor.open(endpoint.protocol());
+      FAcceptor.set_option(tcp::acceptor::reuse_address(true));
+      FAcceptor.bind(endpoint);
+      FAcceptor.listen(asio::socket_base::max_listen_connections);
+      FCore.Port = FAcceptor.local_endpoint().port();
     } catch (const std::exception& e) {
       throw Exception("Der Server kann nicht auf " + settings.Address + ":" +
-                      std::to_string(FPort) + " lauschen: " + e.what());
+                      std::to_string(settings.Port) + " lauschen: " + e.what());
     }
+    FCore.Io = &FIo;
+    FCore.ResumeAccept = [this] { asio::post(FAcceptStrand, [this] { Accept(); }); };
+    asio::post(FAcceptStrand, [this] { Accept(); });
+    for (int i = 0; i < std::max(ioThreads, 1) + std::max(workers, 0); ++i)
+      FThreads.emplace_back([this] { FIo.run(); });
   }
 
   ~TListener() override { Stop(); }
 
   void Stop() override {
-    if (FStopped) return;
-    FStopped = true;
-    if (FServer) {
-      FServer->stop();
-      FServer->wait();
-    }
-    if (FWorkers) FWorkers->join();
+    if (FStopped.exchange(true)) return;
+    asio::post(FAcceptStrand, [this] {
+      asio::error_code ec;
+      FAcceptor.close(ec);
+      FRetry.cancel();
+    });
+    // Requests still queued are dropped; the running ones end, and their replies are
+    // written for a moment, before the connections close.
+    FCore.StopWorkers();
+    for (auto& c : OpenConnections()) c->Finish();
+    const auto end = std::chrono::steady_clock::now() + FinishTime;
+    while (std::chrono::steady_clock::now() < end && !OpenConnections().empty())
+      std::this_thread::sleep_for(10ms);
+    for (auto& c : OpenConnections()) c->Close();
+    FWork.reset();
+    for (auto& t : FThreads) t.join();
+    FThreads.clear();
   }
-  int Port() const override { return FPort; }
-  bool Tls() const override { return FTls; }
+
+  int Port() const override { return FCore.Port; }
+  bool Tls() const override { return WithTls; }
+  std::size_t ConnectionLimit() const override { return FCore.Limit; }
 
  private:
-  static int FreePort(const std::string& address) {
-    asio::io_context io;
-    asio::ip::tcp::acceptor a(io, asio::ip::tcp::endpoint(asio::ip::make_address(address), 0));
-    return a.local_endpoint().port();
+  static std::size_t ConnectionLimitFor(const TServerSettings& settings) {
+    // A quarter of the descriptors stays for database files, the log and the like.
+    const std::size_t files = RaiseOpenFileLimit();
+    const std::size_t usable = files == SIZE_MAX ? SIZE_MAX : files - files / 4;
+    return std::max<std::size_t>(
+        1, std::min(static_cast<std::size_t>(settings.MaxConnections), usable));
   }
 
-  restinio::request_handling_status_t Handle(restinio::request_handle_t req) {
-    Rest::THttpRequest r;
-    const auto& h = req->header();
-    r.Method = h.method().c_str();
-    r.PathInfo = std::string(h.path());
-    r.Query = std::string(h.query());
-    h.for_each_field([&](const restinio::http_header_field_t& f) {
-      r.Headers.emplace_back(std::string(f.name()), std::string(f.value()));
-    });
-    const std::string host = r.Header("Host");
-    const auto colon = host.rfind(':');
-    if (colon != std::string::npos && host.find(']', colon) == std::string::npos) {
-      r.Host = host.substr(0, colon);
-      r.Port = host.substr(colon + 1);
-    } else {
-      r.Host = host;
-      r.Port = std::to_string(FPort);
-    }
-    r.Body = std::string(req->body());
-    if (!ParseForm(*req, r)) {
-      Rest::THttpResponse bad;
-      bad.Status = 400;
-      bad.ContentType = "text/plain";
-      bad.Body = "Bad Request";
-      Send(req, std::move(bad));
-      return restinio::request_accepted();
-    }
-    if (!FWorkers) {
-      Send(req, FHandler(r));
-      return restinio::request_accepted();
-    }
-    asio::post(*FWorkers, [this, req, r = std::move(r)]() { Send(req, FHandler(r)); });
-    return restinio::request_accepted();
+  std::vector<std::shared_ptr<TConnectionBase>> OpenConnections() {
+    std::vector<std::shared_ptr<TConnectionBase>> open;
+    std::lock_guard lock(FCore.Mutex);
+    for (auto& [raw, weak] : FCore.Connections)
+      if (auto c = weak.lock()) open.push_back(std::move(c));
+    return open;
   }
 
-  static void Send(const restinio::request_handle_t& req, Rest::THttpResponse resp) {
-    auto out = req->create_response(restinio::http_status_line_t{
-        restinio::http_status_code_t{static_cast<std::uint16_t>(resp.Status)},
-        Reason(resp.Status)});
-    if (!resp.ContentType.empty())
-      out.append_header(restinio::http_field::content_type, resp.ContentType);
-    for (auto& [name, value] : resp.Headers) out.append_header(name, value);
-    out.set_body(std::move(resp.Body));
-    out.done();
+  void Accept() {
+    if (FStopped) return;
+    {
+      std::lock_guard lock(FCore.Mutex);
+      if (FCore.Connections.size() >= FCore.Limit) {
+        FCore.AcceptPaused = true;
+        return;
+      }
+    }
+    FAcceptor.async_accept(
+        asio::any_io_executor(asio::make_strand(FIo)),
+        asio::bind_executor(FAcceptStrand, [this](const asio::error_code& ec, tcp::socket socket) {
+          if (FStopped || ec == asio::error::operation_aborted) return;
+          if (ec) {
+            // Out of descriptors: try again shortly instead of spinning.
+            if (!OutOfResources(ec)) return Accept();
+            FRetry.expires_after(AcceptRetry);
+            FRetry.async_wait([this](const asio::error_code& e) {
+              if (!e) Accept();
+            });
+            return;
+          }
+          StartConnection(std::move(socket));
+          Accept();
+        }));
   }
 
-  TRequestHandler FHandler;
-  bool FTls;
-  int FPort = 0;
-  bool FStopped = false;
-  std::unique_ptr<asio::thread_pool> FWorkers;
-  restinio::running_server_handle_t<Traits> FServer;
+  void StartConnection(tcp::socket socket) {
+    asio::error_code ec;
+    socket.set_option(tcp::no_delay(true), ec);
+    std::shared_ptr<TConnectionBase> connection;
+    if constexpr (WithTls)
+      connection = std::make_shared<TConnection<TStream>>(FCore, TStream(std::move(socket), FSsl));
+    else
+      connection = std::make_shared<TConnection<TStream>>(FCore, std::move(socket));
+    FCore.Register(connection);
+    connection->Start();
+  }
+
+  TListenerCore FCore;
+  asio::io_context FIo;
+  asio::executor_work_guard<asio::io_context::executor_type> FWork{FIo.get_executor()};
+  tcp::acceptor FAcceptor;
+  asio::strand<asio::io_context::executor_type> FAcceptStrand;
+  asio::steady_timer FRetry;
+  asio::ssl::context FSsl;
+  std::vector<std::thread> FThreads;
+  std::atomic<bool> FStopped{false};
 };
 
 }  // namespace
 
 std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings,
                                                  TRequestHandler handler, int workers,
-                                                 int ioThreads) {
+                                                 int ioThreads, TLaneChooser inlineLane) {
   if (!settings.TlsCertificate.empty() && !settings.TlsKey.empty())
-    return std::make_unique<TListener<restinio::default_tls_traits_t>>(settings, std::move(handler),
-                                                                       workers, ioThreads, true);
-  return std::make_unique<TListener<restinio::default_traits_t>>(settings, std::move(handler),
-                                                                 workers, ioThreads, false);
+    return std::make_unique<TListener<true>>(settings, std::move(handler), workers, ioThreads,
+                                             std::move(inlineLane));
+  return std::make_unique<TListener<false>>(settings, std::move(handler), workers, ioThreads,
+                                            std::move(inlineLane));
 }
 
 }  // namespace Qvz::Host

@@ -10,26 +10,34 @@
 
 namespace Qvz::Host {
 
-// Answers one request; runs on a worker thread (or on a listener thread when the listener
-// has no workers).
-using TRequestHandler = std::function<Rest::THttpResponse(const Rest::THttpRequest&)>;
+// Answers one request; runs on a worker thread (or on a listener thread, see below).
+using TRequestHandler = std::function<Rest::THttpResponse(Rest::THttpRequest&)>;
+// True for a request that is answered on the listener's own thread, ahead of the queue of
+// the workers (a request that waits for nothing).
+using TLaneChooser = std::function<bool(const Rest::THttpRequest&)>;
 
 class THttpListener {
  public:
   virtual ~THttpListener() = default;
-  // Closes the listening socket and every connection, then waits for the workers.
+  // Closes the listening socket and every connection, drops the requests still queued and
+  // waits for the requests that workers are running.
   virtual void Stop() = 0;
   virtual int Port() const = 0;
   virtual bool Tls() const = 0;
+  // Connections accepted at most at once: MaxConnections, kept below the open-file limit.
+  virtual std::size_t ConnectionLimit() const = 0;
 };
 
 // Listens on Address:Port of the settings (HTTPS when TlsCertificate and TlsKey are set)
-// with `ioThreads` threads. Reading and writing are asynchronous, so a slow or idle client
-// holds no thread. A complete request is handled on a listener thread, or queued to a
-// separate pool of `workers` threads when that is not 0. Port 0 picks a free port. Throws
+// with `workers` + `ioThreads` threads. Reading and writing are asynchronous, so a slow or
+// idle client holds no thread. A complete request is handled on the thread that read it;
+// at most `workers` of them at once unless `inlineLane` says the request waits for nothing,
+// the others queue, so that `ioThreads` threads always serve the connections (with
+// `workers` 0 every request is handled at once). Pipelined requests are answered in order.
+// Raises the soft limit of open files to the hard limit. Port 0 picks a free port. Throws
 // Qvz::Exception when it cannot listen.
 std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings,
                                                  TRequestHandler handler, int workers,
-                                                 int ioThreads = 2);
+                                                 int ioThreads = 2, TLaneChooser inlineLane = {});
 
 }  // namespace Qvz::Host

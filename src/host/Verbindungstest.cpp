@@ -15,7 +15,8 @@ void TVerbindungstest::Register() {
   Rest::TMARSResourceRegistry::Instance().Register(
       Rest::Route<TVerbindungstest>("Qvz.Models.Verbindungstest", "TVerbindungstest",
                                     "Verbindungstest")
-          .Get("", Rest::NoRoles(), "text/plain", &TVerbindungstest::Get));
+          .Get("", Rest::NoRoles(), "text/plain", &TVerbindungstest::Get)
+          .WithoutDatabase());
 }
 
 }  // namespace Qvz::Models::Verbindungstest

@@ -66,7 +66,8 @@ void ErrorPage(Rest::THttpResponse& response, const std::string& message, const 
   response.Body =
       "<html><head><title>Internal Server Error 500</title></head><body>"
       "<h1>Internal Server Error 500</h1><p>Exception: " +
-      HtmlEscape(message) + "</p><hr width=\"100%\"><i>" + HtmlEscape(path) + "</i></body></html>";
+      HtmlEscape(RelativeToServerDirectory(message)) + "</p><hr width=\"100%\"><i>" +
+      HtmlEscape(path) + "</i></body></html>";
 }
 
 Data::TConnectionParams TProcessSetup::GetConnectionString(TProtokollWriter& log) {
@@ -82,9 +83,34 @@ Data::TConnectionParams TProcessSetup::GetConnectionString(TProtokollWriter& log
 
 void TProcessSetup::Run() {
   if (FComplete.load()) return;
-  std::lock_guard lock(FMutex);
-  if (FComplete.load()) return;
+  std::unique_lock lock(FMutex);
+  for (;;) {
+    if (FComplete.load()) return;
+    if (FCancelled) throw Exception("Der Server wird beendet.");
+    if (!FRunning) break;
+    FDone.wait(lock);
+  }
+  if (!FFailure.empty() && std::chrono::steady_clock::now() - FFailedAt < RetryInterval)
+    throw Exception(FFailure);
+  FRunning = true;
+  lock.unlock();
+  std::string failure;
+  try {
+    SetUp();
+  } catch (const std::exception& e) {
+    failure = e.what();
+    if (failure.empty()) failure = "Exception";
+  }
+  lock.lock();
+  FRunning = false;
+  FFailure = failure;
+  FFailedAt = std::chrono::steady_clock::now();
+  if (failure.empty()) FComplete.store(true);
+  FDone.notify_all();
+  if (!failure.empty()) throw Exception(failure);
+}
 
+void TProcessSetup::SetUp() {
   auto log = std::make_unique<TProtokollWriter>();
   log->NeuerEintrag("Verbindung zur DLL aufgebaut");
   auto connection = std::make_shared<Data::TServerConnection>(GetConnectionString(*log));
@@ -103,22 +129,31 @@ void TProcessSetup::Run() {
     Data::SetServerConnection(nullptr);
     throw;
   }
-  FComplete.store(true);
+}
+
+void TProcessSetup::Cancel() {
+  std::lock_guard lock(FMutex);
+  FCancelled = true;
+  FDone.notify_all();
 }
 
 void TProcessSetup::Free() {
-  std::lock_guard lock(FMutex);
+  std::unique_lock lock(FMutex);
+  FCancelled = true;
+  FDone.notify_all();
+  // A set-up that is still running owns what it builds until it ends; one that hangs in
+  // the database is left to the end of the process.
+  if (!FDone.wait_for(lock, std::chrono::seconds(30), [this] { return !FRunning; })) return;
   Data::SetServerConnection(nullptr);
   Questionnaire::FreigebenKDSStammdaten();
   FComplete.store(false);
+  FCancelled = false;
+  FFailure.clear();
 }
 
-TZarnipAppWebModule::TZarnipAppWebModule(TProcessSetup& setup, const Rest::TMARSEngine& engine)
-    : FEngine(engine) {
-  setup.Run();
-}
+TZarnipAppWebModule::TZarnipAppWebModule(const Rest::TMARSEngine& engine) : FEngine(engine) {}
 
-void TZarnipAppWebModule::WebModule1DefaultHandlerAction(const Rest::THttpRequest& Request,
+void TZarnipAppWebModule::WebModule1DefaultHandlerAction(Rest::THttpRequest& Request,
                                                          Rest::THttpResponse& Response,
                                                          bool& Handled) {
   if (FEngine.HandleRequest(Request, Response)) {
@@ -132,7 +167,7 @@ void TZarnipAppWebModule::WebModule1DefaultHandlerAction(const Rest::THttpReques
       PathInfoAsJson(Request.PathInfo) + "}}";
 }
 
-void TZarnipAppWebModule::HandleRequest(const Rest::THttpRequest& request,
+void TZarnipAppWebModule::HandleRequest(Rest::THttpRequest& request,
                                         Rest::THttpResponse& response) {
   bool handled = true;
   try {
@@ -153,7 +188,8 @@ TWebModulePool::TLease::~TLease() {
   if (FModule) FPool->Release(std::move(FModule));
 }
 
-std::unique_ptr<TWebModulePool::TLease> TWebModulePool::Acquire() {
+std::unique_ptr<TWebModulePool::TLease> TWebModulePool::Acquire(bool needsDatabase) {
+  if (needsDatabase) FSetup.Run();
   {
     std::lock_guard lock(FMutex);
     if (!FIdle.empty()) {
@@ -166,7 +202,7 @@ std::unique_ptr<TWebModulePool::TLease> TWebModulePool::Acquire() {
     ++FActive;
   }
   try {
-    auto module = std::make_unique<TZarnipAppWebModule>(FSetup, FEngine);
+    auto module = std::make_unique<TZarnipAppWebModule>(FEngine);
     FCreated.fetch_add(1);
     return std::make_unique<TLease>(*this, std::move(module));
   } catch (...) {

@@ -2,9 +2,11 @@
 // The web module that receives every request and hands it to the engine, the pool of
 // modules, and the process-wide set-up that the first module creation runs.
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "base/ProtokollWriter.h"
@@ -13,36 +15,49 @@
 
 namespace Qvz::ZarnipAppWebModuleUnit {
 
-// Log, server connection and catalogue master data: set up once, under a lock; a failed
-// set-up is run again by the next module creation.
+// Log, server connection and catalogue master data: set up once, by one caller at a time.
+// A failed set-up is run again by a later caller, but not before RetryInterval has passed:
+// until then every caller gets its error at once, so that a database that cannot be
+// reached does not hold each request for the length of a set-up in turn.
 class TProcessSetup {
  public:
-  // Runs the set-up unless it has completed; a caller that finds it running waits.
+  static constexpr std::chrono::seconds RetryInterval{5};
+
+  // Runs the set-up unless it has completed; a caller that finds it running waits for it.
+  // Throws the set-up's error, also the remembered one of a recent failure.
   void Run();
   bool Complete() const { return FComplete.load(); }
+  // Wakes the callers waiting for a set-up with an error; for the stop.
+  void Cancel();
   // Frees the server connection, then the master data.
   void Free();
 
  private:
+  void SetUp();
   // The connection parameters from VYQ.CON; empty when the file is missing.
   Data::TConnectionParams GetConnectionString(TProtokollWriter& log);
 
   std::mutex FMutex;
+  std::condition_variable FDone;
   std::atomic<bool> FComplete{false};
+  bool FRunning = false;
+  bool FCancelled = false;
+  std::string FFailure;  // message of the last failed set-up
+  std::chrono::steady_clock::time_point FFailedAt;
 };
 
 class TZarnipAppWebModule {
  public:
-  // WebModuleCreate: throws when the process-wide set-up fails.
-  TZarnipAppWebModule(TProcessSetup& setup, const Rest::TMARSEngine& engine);
+  // WebModuleCreate.
+  explicit TZarnipAppWebModule(const Rest::TMARSEngine& engine);
   ~TZarnipAppWebModule() = default;
 
   // The default action: the engine answers, or the JSON reply for a request it declines.
-  void WebModule1DefaultHandlerAction(const Rest::THttpRequest& Request,
-                                      Rest::THttpResponse& Response, bool& Handled);
+  void WebModule1DefaultHandlerAction(Rest::THttpRequest& Request, Rest::THttpResponse& Response,
+                                      bool& Handled);
   // The web host's handling of one request: an error that leaves the action becomes the
   // status 500 page.
-  void HandleRequest(const Rest::THttpRequest& request, Rest::THttpResponse& response);
+  void HandleRequest(Rest::THttpRequest& request, Rest::THttpResponse& response);
 
  private:
   const Rest::TMARSEngine& FEngine;
@@ -73,8 +88,10 @@ class TWebModulePool {
     std::unique_ptr<TZarnipAppWebModule> FModule;
   };
 
-  // Null when MaxActive modules are busy; throws when a new module cannot be created.
-  std::unique_ptr<TLease> Acquire();
+  // Null when MaxActive modules are busy. For a request that needs the database the
+  // process-wide set-up has completed first; throws its error when it has not. A request
+  // that needs none neither runs nor waits for the set-up.
+  std::unique_ptr<TLease> Acquire(bool needsDatabase = true);
   std::size_t Created() const { return FCreated.load(); }
   // Destroys the idle modules.
   void Clear();

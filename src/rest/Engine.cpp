@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/Exceptions.h"
+#include "base/Settings.h"
 
 namespace Qvz::Rest {
 namespace {
@@ -82,6 +83,15 @@ std::vector<TAcceptEntry> ParseAccept(const std::string& header) {
     return a.Quality > b.Quality;
   });
   return out;
+}
+
+// A declared media type that the Accept header names literally, the best ranked first;
+// else the first declared one.
+std::string ChooseStreamType(const std::vector<std::string>& declared, const std::string& accept) {
+  for (const auto& accepted : ParseAccept(accept))
+    for (const auto& d : declared)
+      if (d == accepted.Type) return d;
+  return declared.empty() ? "application/octet-stream" : declared.front();
 }
 
 }  // namespace
@@ -182,151 +192,191 @@ TMARSApplication& TMARSEngine::AddApplication(const std::string& name, const std
   return ref;
 }
 
-bool TMARSEngine::HandleRequest(const THttpRequest& request, THttpResponse& response) const {
-  std::string url = "http://" + request.Host + ":" + request.Port + request.PathInfo;
-  if (!request.Query.empty()) url += "?" + request.Query;
+// The request resolved to its application: the URL as the engine builds it, the decoded
+// path segments and the resource segment.
+struct TMARSEngine::TTarget {
+  std::string Url;
+  std::string AppPath;
+  const TMARSApplication* App = nullptr;
+  std::vector<std::string> Segments;
+  std::string ResourceSegment;
+};
+
+// The resource class and method chosen for a request, with the template that matched.
+struct TMARSEngine::TChosen {
+  const TResourceInfo* Info = nullptr;
+  const TMethodInfo* Method = nullptr;
+  std::vector<std::string> Template;
+};
+
+bool TMARSEngine::HandleRequest(THttpRequest& request, THttpResponse& response) const {
+  TTarget target;
+  if (!ResolveTarget(request, target)) return false;
+  TRequestContext context{&request, &response, target.App, target.Url};
+  TMARSToken token(FParameters.Token, request, response, target.AppPath + "/");
+  try {
+    TChosen chosen;
+    if (!ChooseMethod(target, request.Method, chosen, response)) return true;
+    if (!Admit(chosen, token, response)) return true;
+    BindAndCall(chosen, target, request, token, context, response);
+  } catch (const EHttpError& e) {
+    ErrorReply(response, e.Status(), RelativeToServerDirectory(e.what()));
+  } catch (const Qvz::Exception& e) {
+    ErrorReply(
+        response, 500,
+        "Internal server error: [" + e.ClassName() + "] " + RelativeToServerDirectory(e.what()));
+  } catch (const std::exception& e) {
+    ErrorReply(response, 500,
+               "Internal server error: [Exception] " + RelativeToServerDirectory(e.what()));
+  }
+  return true;
+}
+
+const TMethodInfo* TMARSEngine::FindMethod(const THttpRequest& request) const {
+  try {
+    TTarget target;
+    TChosen chosen;
+    THttpResponse ignored;
+    if (ResolveTarget(request, target) && ChooseMethod(target, request.Method, chosen, ignored))
+      return chosen.Method;
+  } catch (const std::exception&) {
+  }
+  return nullptr;
+}
+
+bool TMARSEngine::ResolveTarget(const THttpRequest& request, TTarget& target) const {
+  target.Url = "http://" + request.Host + ":" + request.Port + request.PathInfo;
+  if (!request.Query.empty()) target.Url += "?" + request.Query;
 
   const std::string lowerPath = LowerCase(request.PathInfo);
   if (lowerPath.rfind(LowerCase(FBasePath), 0) != 0)
-    throw EHttpError(404,
-                     Format("Bad request [%s] does not match engine URL [%s]", {url, FBasePath}));
+    throw EHttpError(
+        404, Format("Bad request [%s] does not match engine URL [%s]", {target.Url, FBasePath}));
 
   const auto rawSegments = SplitPath(request.PathInfo);
-  std::string appPath = "/";
-  if (!rawSegments.empty()) appPath += rawSegments[0];
-  appPath += "/";
-  if (rawSegments.size() > 1) appPath += rawSegments[1];
-  appPath = LowerCase(appPath);
-  const auto appIt = FApplications.find(appPath);
+  target.AppPath = "/";
+  if (!rawSegments.empty()) target.AppPath += rawSegments[0];
+  target.AppPath += "/";
+  if (rawSegments.size() > 1) target.AppPath += rawSegments[1];
+  target.AppPath = LowerCase(target.AppPath);
+  const auto appIt = FApplications.find(target.AppPath);
   if (appIt == FApplications.end())
-    throw EHttpError(404, Format("Bad request [%s]: unknown application [%s]", {url, appPath}));
-  const TMARSApplication& app = *appIt->second;
+    throw EHttpError(
+        404, Format("Bad request [%s]: unknown application [%s]", {target.Url, target.AppPath}));
+  target.App = appIt->second.get();
 
   // The activation needs the decoded segments; a path that does not decode gets none.
-  std::vector<std::string> segments;
   for (const auto& raw : rawSegments) {
     std::string decoded;
     if (!TryUrlDecode(raw, decoded) || decoded.find('\0') != std::string::npos) return false;
-    segments.push_back(std::move(decoded));
+    target.Segments.push_back(std::move(decoded));
   }
-
-  TRequestContext context{&request, &response, &app, url};
-  const std::string resourceSegment = segments.size() > 2 ? segments[2] : std::string();
-  TTokenSettings tokenSettings = FParameters.Token;
-  TMARSToken token(tokenSettings, request, response, appPath + "/");
-
-  try {
-    const TResourceInfo* info = app.FindResource(LowerCase(resourceSegment));
-    if (!info) {
-      ErrorReply(response, 404, Format("Resource [%s] not found", {resourceSegment}));
-      return true;
-    }
-
-    const TMethodInfo* method = nullptr;
-    std::vector<std::string> templateSegments;
-    for (const auto& m : info->Methods) {
-      if (std::find(m.Verbs.begin(), m.Verbs.end(), request.Method) == m.Verbs.end()) continue;
-      auto tmpl = SplitPath(appPath + "/" + info->Route + m.PathTemplate);
-      if (TemplateMatches(tmpl, segments)) {
-        method = &m;
-        templateSegments = std::move(tmpl);
-        break;
-      }
-    }
-    if (!method) {
-      ErrorReply(response, 404,
-                 Format("[%s] No implementation found for http method %s",
-                        {resourceSegment, request.Method}));
-      return true;
-    }
-
-    TAuthDecl auth;
-    for (const TAuthDecl* decl : {&info->Auth, &method->Auth}) {
-      auth.DenyAll = auth.DenyAll || decl->DenyAll;
-      auth.PermitAll = auth.PermitAll || decl->PermitAll;
-      for (const auto& r : decl->Roles) auth.Roles.push_back(r);
-    }
-
-    token.Load();
-
-    if (!auth.Roles.empty() && (token.Token().empty() || !token.IsVerified())) {
-      token.Clear();
-      ErrorReply(response, 403, "Token missing, not valid or expired");
-      return true;
-    }
-    if (!auth.Roles.empty() || auth.DenyAll) {
-      bool admitted = false;
-      if (!auth.DenyAll) {
-        if (auth.PermitAll)
-          admitted = true;
-        else
-          for (const auto& r : auth.Roles)
-            if (token.HasRole(r)) admitted = true;
-      }
-      if (!admitted) {
-        ErrorReply(response, 403, "Forbidden");
-        return true;
-      }
-    }
-
-    std::unique_ptr<TResource> instance = info->Factory();
-    TInvoker invoke;
-    try {
-      invoke = method->Bind(TBindContext{request, templateSegments, segments, token});
-    } catch (const std::exception& e) {
-      ErrorReply(response, 500,
-                 Format("Bad parameter value for method %s.%s (%s). %s",
-                        {info->ClassName, method->Name, method->PathTemplate, e.what()}));
-      return true;
-    }
-    instance->Token = &token;
-    instance->Context = &context;
-
-    TMethodResult result = invoke(*instance);
-
-    if (auto* text = std::get_if<std::string>(&result)) {
-      std::string type = !method->Produces.empty() && !method->Produces.front().empty()
-                             ? method->Produces.front()
-                         : !info->Produces.empty() ? info->Produces.front()
-                                                   : "text/plain";
-      if (LowerCase(type).find("charset") == std::string::npos) type += "; charset=utf-8";
-      response.Status = 200;
-      response.ContentType = type;
-      response.Body = std::move(*text);
-    } else if (auto* stream = std::get_if<TStreamResult>(&result)) {
-      std::vector<std::string> declared = method->Produces;
-      if (declared.empty()) declared = info->Produces;
-      std::string type = declared.empty() ? "application/octet-stream" : declared.front();
-      bool chosen = false;
-      for (const auto& accepted : ParseAccept(request.Header("Accept"))) {
-        for (const auto& d : declared)
-          if (d == accepted.Type) {
-            type = d;
-            chosen = true;
-            break;
-          }
-        if (chosen) break;
-      }
-      response.Status = 200;
-      response.ContentType = type;
-      response.Body = std::move(stream->Bytes);
-    } else if (auto* tok = std::get_if<TMARSToken*>(&result)) {
-      response.Status = 200;
-      response.ContentType = "application/json; charset=utf-8";
-      response.Body = Json::ToText((*tok)->ToJson());
-    } else {
-      ErrorReply(response, 500,
-                 Format("MessageBodyWriter not found for method %s of resource %s",
-                        {method->Name, info->ClassName}));
-    }
-  } catch (const EHttpError& e) {
-    ErrorReply(response, e.Status(), e.what());
-  } catch (const Qvz::Exception& e) {
-    ErrorReply(response, 500, "Internal server error: [" + e.ClassName() + "] " + e.what());
-  } catch (const std::exception& e) {
-    ErrorReply(response, 500, std::string("Internal server error: [Exception] ") + e.what());
-  }
+  if (target.Segments.size() > 2) target.ResourceSegment = target.Segments[2];
   return true;
+}
+
+bool TMARSEngine::ChooseMethod(const TTarget& target, const std::string& verb, TChosen& chosen,
+                               THttpResponse& response) const {
+  chosen.Info = target.App->FindResource(LowerCase(target.ResourceSegment));
+  if (!chosen.Info) {
+    ErrorReply(response, 404, Format("Resource [%s] not found", {target.ResourceSegment}));
+    return false;
+  }
+  for (const auto& m : chosen.Info->Methods) {
+    if (std::find(m.Verbs.begin(), m.Verbs.end(), verb) == m.Verbs.end()) continue;
+    auto tmpl = SplitPath(target.AppPath + "/" + chosen.Info->Route + m.PathTemplate);
+    if (TemplateMatches(tmpl, target.Segments)) {
+      chosen.Method = &m;
+      chosen.Template = std::move(tmpl);
+      return true;
+    }
+  }
+  ErrorReply(
+      response, 404,
+      Format("[%s] No implementation found for http method %s", {target.ResourceSegment, verb}));
+  return false;
+}
+
+bool TMARSEngine::Admit(const TChosen& chosen, TMARSToken& token, THttpResponse& response) const {
+  TAuthDecl auth;
+  for (const TAuthDecl* decl : {&chosen.Info->Auth, &chosen.Method->Auth}) {
+    auth.DenyAll = auth.DenyAll || decl->DenyAll;
+    auth.PermitAll = auth.PermitAll || decl->PermitAll;
+    for (const auto& r : decl->Roles) auth.Roles.push_back(r);
+  }
+
+  token.Load();
+
+  if (!auth.Roles.empty() && (token.Token().empty() || !token.IsVerified())) {
+    token.Clear();
+    ErrorReply(response, 403, "Token missing, not valid or expired");
+    return false;
+  }
+  if (auth.Roles.empty() && !auth.DenyAll) return true;
+  bool admitted = false;
+  if (!auth.DenyAll) {
+    if (auth.PermitAll)
+      admitted = true;
+    else
+      for (const auto& r : auth.Roles)
+        if (token.HasRole(r)) admitted = true;
+  }
+  if (!admitted) ErrorReply(response, 403, "Forbidden");
+  return admitted;
+}
+
+void TMARSEngine::BindAndCall(const TChosen& chosen, const TTarget& target, THttpRequest& request,
+                              TMARSToken& token, const TRequestContext& context,
+                              THttpResponse& response) const {
+  // The form is read only now, for a route that binds it and after its token check.
+  if (chosen.Method->BindsForm && !request.ReadForm()) {
+    ErrorReply(response, 400, "Bad Request");
+    return;
+  }
+  std::unique_ptr<TResource> instance = chosen.Info->Factory();
+  TInvoker invoke;
+  try {
+    invoke = chosen.Method->Bind(TBindContext{request, chosen.Template, target.Segments, token});
+  } catch (const std::exception& e) {
+    ErrorReply(response, 500,
+               Format("Bad parameter value for method %s.%s (%s). %s",
+                      {chosen.Info->ClassName, chosen.Method->Name, chosen.Method->PathTemplate,
+                       RelativeToServerDirectory(e.what())}));
+    return;
+  }
+  instance->Token = &token;
+  instance->Context = &context;
+  WriteResult(chosen, request, invoke(*instance), response);
+}
+
+void TMARSEngine::WriteResult(const TChosen& chosen, const THttpRequest& request,
+                              TMethodResult result, THttpResponse& response) const {
+  const TMethodInfo& method = *chosen.Method;
+  const TResourceInfo& info = *chosen.Info;
+  if (auto* text = std::get_if<std::string>(&result)) {
+    std::string type = !method.Produces.empty() && !method.Produces.front().empty()
+                           ? method.Produces.front()
+                       : !info.Produces.empty() ? info.Produces.front()
+                                                : "text/plain";
+    if (LowerCase(type).find("charset") == std::string::npos) type += "; charset=utf-8";
+    response.Status = 200;
+    response.ContentType = type;
+    response.Body = std::move(*text);
+  } else if (auto* stream = std::get_if<TStreamResult>(&result)) {
+    std::vector<std::string> declared = method.Produces;
+    if (declared.empty()) declared = info.Produces;
+    response.Status = 200;
+    response.ContentType = ChooseStreamType(declared, request.Header("Accept"));
+    response.Body = std::move(stream->Bytes);
+  } else if (auto* tok = std::get_if<TMARSToken*>(&result)) {
+    response.Status = 200;
+    response.ContentType = "application/json; charset=utf-8";
+    response.Body = Json::ToText((*tok)->ToJson());
+  } else {
+    ErrorReply(response, 500,
+               Format("MessageBodyWriter not found for method %s of resource %s",
+                      {method.Name, info.ClassName}));
+  }
 }
 
 }  // namespace Qvz::Rest

@@ -52,10 +52,29 @@ class TMARSEngine {
       const TMARSResourceRegistry& registry = TMARSResourceRegistry::Instance());
 
   // True when the request was dispatched and answered. Throws EHttpError for a URL outside
-  // the engine's base path or for an unknown application.
-  bool HandleRequest(const THttpRequest& request, THttpResponse& response) const;
+  // the engine's base path or for an unknown application. Reads the form body only for a
+  // method that binds it.
+  bool HandleRequest(THttpRequest& request, THttpResponse& response) const;
+  // The method that a request reaches, or null; answers nothing.
+  const TMethodInfo* FindMethod(const THttpRequest& request) const;
 
  private:
+  struct TTarget;
+  struct TChosen;
+  // Application and decoded segments; false when the path does not decode. Throws
+  // EHttpError for a URL outside the engine or an unknown application.
+  bool ResolveTarget(const THttpRequest& request, TTarget& target) const;
+  // Resource and method for the verb and path, or the 404 reply.
+  bool ChooseMethod(const TTarget& target, const std::string& verb, TChosen& chosen,
+                    THttpResponse& response) const;
+  // Loads the token and checks the roles, or writes the 403 reply.
+  bool Admit(const TChosen& chosen, TMARSToken& token, THttpResponse& response) const;
+  void BindAndCall(const TChosen& chosen, const TTarget& target, THttpRequest& request,
+                   TMARSToken& token, const TRequestContext& context,
+                   THttpResponse& response) const;
+  void WriteResult(const TChosen& chosen, const THttpRequest& request, TMethodResult result,
+                   THttpResponse& response) const;
+
   std::string FName;
   std::string FBasePath;
   TEngineParameters FParameters;

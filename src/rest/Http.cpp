@@ -25,6 +25,12 @@ bool TryUrlDecode(std::string_view s, std::string& out) {
   return true;
 }
 
+bool THttpRequest::ReadForm() {
+  const TFormParser parser = FormParser;
+  FormParser = nullptr;
+  return !parser || parser(*this);
+}
+
 std::string THttpRequest::Header(std::string_view name) const {
   for (const auto& [k, v] : Headers)
     if (SameText(k, name)) return v;

@@ -17,6 +17,11 @@ struct TFormFile {
   std::string Bytes;
 };
 
+struct THttpRequest;
+// Fills FormFields and Files from the body; false for a malformed body or one with too
+// many fields.
+using TFormParser = bool (*)(THttpRequest& request);
+
 struct THttpRequest {
   std::string Method;    // as sent, e.g. "GET"
   std::string PathInfo;  // raw path after the URL prefix, e.g. "/rest/default/Termin/5"
@@ -29,6 +34,12 @@ struct THttpRequest {
   std::vector<std::pair<std::string, std::string>> FormFields;
   // File parts of a multipart body, in request order.
   std::vector<TFormFile> Files;
+  // Forms are parsed only for a route that binds them, after its token check: set by the
+  // listener, called once by ReadForm.
+  TFormParser FormParser = nullptr;
+
+  // Parses the form body unless done; false when it is malformed.
+  bool ReadForm();
 
   // The first header of that name (compared without regard to case), or empty.
   std::string Header(std::string_view name) const;

@@ -83,10 +83,11 @@ std::optional<size_t> FindPlaceholder(const std::vector<std::string>& segments,
   return std::nullopt;
 }
 
-std::string FormFieldValue(const THttpRequest& request, const std::string& name) {
+const std::string& FormFieldValue(const THttpRequest& request, const std::string& name) {
+  static const std::string empty;
   for (const auto& [k, v] : request.FormFields)
     if (SameText(k, name)) return v;
-  return {};
+  return empty;
 }
 
 std::vector<TFormParam> AllFormParams(const THttpRequest& request) {

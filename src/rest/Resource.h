@@ -105,7 +105,7 @@ T EmptyParam() {
 std::optional<size_t> FindPlaceholder(const std::vector<std::string>& segments,
                                       const std::string& name);
 // The value of the form field (names compared without regard to case), empty when absent.
-std::string FormFieldValue(const THttpRequest& request, const std::string& name);
+const std::string& FormFieldValue(const THttpRequest& request, const std::string& name);
 std::vector<TFormParam> AllFormParams(const THttpRequest& request);
 
 template <class T>
@@ -123,6 +123,7 @@ struct PathParam {
 template <class T = std::string>
 struct FormParam {
   using type = T;
+  static constexpr bool ReadsForm = true;
   std::string Name;
   explicit FormParam(std::string name) : Name(std::move(name)) {}
   T Convert(const TBindContext& c) const {
@@ -132,6 +133,7 @@ struct FormParam {
 
 struct FormParams {
   using type = std::vector<TFormParam>;
+  static constexpr bool ReadsForm = true;
   type Convert(const TBindContext& c) const { return AllFormParams(c.Request); }
 };
 
@@ -161,6 +163,8 @@ struct TMethodInfo {
   std::string PathTemplate;        // e.g. "/{AID}"
   TAuthDecl Auth;
   std::vector<std::string> Produces;  // declared media types, in order
+  bool BindsForm = false;             // a parameter reads the form body
+  bool NeedsDatabase = true;          // false: served without waiting for the database
   // Converts the request's values into arguments; the returned call runs the method.
   std::function<TInvoker(const TBindContext&)> Bind;
 };
@@ -175,6 +179,11 @@ struct TResourceInfo {
   std::function<std::unique_ptr<TResource>()> Factory;
   std::string QualifiedName() const { return UnitName + "." + ClassName; }
 };
+
+template <class D, class = void>
+struct TReadsForm : std::false_type {};
+template <class D>
+struct TReadsForm<D, std::void_t<decltype(D::ReadsForm)>> : std::bool_constant<D::ReadsForm> {};
 
 template <class R>
 class Route {
@@ -209,6 +218,7 @@ class Route {
     m.PathTemplate = std::move(tmpl);
     m.Auth = std::move(auth);
     m.Produces = std::move(produces);
+    m.BindsForm = (TReadsForm<D>::value || ...);
     m.Bind = [fn, descriptors...](const TBindContext& c) -> TInvoker {
       // Braced initialisation converts the arguments from left to right.
       auto args = std::tuple<typename D::type...>{descriptors.Convert(c)...};
@@ -248,6 +258,13 @@ class Route {
                 D... d) {
     return Method("Delete", {"DELETE"}, std::move(tmpl), std::move(auth), {std::move(produces)}, fn,
                   d...);
+  }
+
+  // The method declared last touches no database: it is answered even while the database
+  // is unreachable or every worker waits for it.
+  Route& WithoutDatabase() {
+    FInfo.Methods.back().NeedsDatabase = false;
+    return *this;
   }
 
   const TResourceInfo& Info() const { return FInfo; }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -29,6 +30,12 @@ class ProtokollWriterTest : public ::testing::Test {
   }
   std::string Content() const {
     std::ifstream in(dir / LogFileName, std::ios::binary);
+    std::ostringstream os;
+    os << in.rdbuf();
+    return os.str();
+  }
+  static std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
     std::ostringstream os;
     os << in.rdbuf();
     return os.str();
@@ -79,6 +86,42 @@ TEST_F(ProtokollWriterTest, ConcurrentWritersLoseNoEntry) {
 TEST_F(ProtokollWriterTest, UnwritableFileIsAnError) {
   std::filesystem::create_directories(dir / LogFileName);  // a directory in its place
   EXPECT_THROW(TProtokollWriter().NeuerEintrag("x"), EFileError);
+}
+
+TEST_F(ProtokollWriterTest, NewLogIsReadableByOwnerAndGroupOnly) {
+  const mode_t old = ::umask(0);
+  TProtokollWriter().NeuerEintrag("eins");
+  ::umask(old);
+  const auto perms = std::filesystem::status(dir / LogFileName).permissions();
+  using P = std::filesystem::perms;
+  EXPECT_EQ(perms & P::all, P::owner_read | P::owner_write | P::group_read);
+}
+
+TEST_F(ProtokollWriterTest, FullLogBecomesTheOneOlderFile) {
+  auto context = std::make_shared<TServerContext>();
+  context->Home = dir;
+  context->Settings.MaxLogBytes = 100;
+  SetServerContext(context);
+  const auto older = dir / (std::string(LogFileName) + TProtokollWriter::OlderSuffix);
+  TProtokollWriter w;
+  for (int i = 0; i < 10; ++i) w.NeuerEintrag("Eintrag " + std::to_string(i));  // 30 bytes each
+  // Every file holds whole lines of the usual form, the newest in the current file, and no
+  // file passes the limit.
+  const std::regex lines(R"((\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d Eintrag \d\r\n)+)");
+  const std::string current = Content();
+  const std::string previous = ReadAll(older);
+  EXPECT_TRUE(std::regex_match(current, lines)) << current;
+  EXPECT_TRUE(std::regex_match(previous, lines)) << previous;
+  EXPECT_LE(current.size(), 100u);
+  EXPECT_LE(previous.size(), 100u);
+  // The switch loses no entry: the current file goes on where the older one ends.
+  ASSERT_GE(previous.size(), 3u);
+  ASSERT_GE(current.size(), 30u);
+  EXPECT_EQ(previous[previous.size() - 3] + 1, current[28]);
+  EXPECT_EQ(current.substr(current.size() - 11), "Eintrag 9\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir),
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The bed counts of the clients in the settings file.
+// The settings file: its syntax, and the bed counts of the clients.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -31,6 +31,73 @@ TEST(SettingsBettenzahl, BadLinesAreRefused) {
   for (const char* text :
        {"[Bettenzahl]\nx=30\n", "[Bettenzahl]\n1=viele\n", "[Bettenzahl]\n1=-3\n"})
     EXPECT_THROW(LoadText(text), Exception) << text;
+}
+
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("zarnip-ini-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  std::filesystem::path Write(const std::string& text) const {
+    const auto file = dir / SettingsFileName;
+    std::ofstream(file, std::ios::binary) << text;
+    return file;
+  }
+  std::filesystem::path dir;
+};
+
+TEST_F(SettingsTest, ByteOrderMarkIsRead) {
+  bool missing = true;
+  const auto s = TServerSettings::Load(
+      Write("\xEF\xBB\xBF[Server]\r\nPort=9443\r\nMaxConnections=50\r\n"), &missing);
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(s.Port, 9443);
+  EXPECT_EQ(s.MaxConnections, 50);
+}
+
+TEST_F(SettingsTest, ALineThatIsNoSectionKeyOrCommentIsAnErrorNamingIt) {
+  struct Case {
+    std::string text;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {"[Server]\r\nPort=1\r\nTlsCertificate /etc/cert.pem\r\n", "Zeile 3 "},
+      {"\xEF\xBB\xBF\xEF\xBB\xBF[Server]\r\n", "Zeile 1 "},
+      {"; comment\n# comment\n\n[Server\n", "Zeile 4 "},
+      {"[Server]\n=5\n", "Zeile 2 "},
+  };
+  for (const auto& c : cases) {
+    try {
+      TServerSettings::Load(Write(c.text));
+      ADD_FAILURE() << c.text;
+    } catch (const Exception& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.line, 0), 0u) << e.what();
+      EXPECT_NE(std::string(e.what()).find(SettingsFileName), std::string::npos);
+    }
+  }
+  // Sections, keys, comments and empty lines pass; so does a key with an empty value.
+  const auto s = TServerSettings::Load(
+      Write("; c\r\n# c\r\n\r\n[Server]\r\n  Port = 81 \r\nUrlPrefix=\r\n[ImportQuellen]\r\n"));
+  EXPECT_EQ(s.Port, 81);
+}
+
+TEST_F(SettingsTest, MissingFileGivesTheDefaultsAndSaysSo) {
+  bool missing = false;
+  const auto s = TServerSettings::Load(dir / "fehlt.ini", &missing);
+  EXPECT_TRUE(missing);
+  EXPECT_EQ(s.Port, 8080);
+  EXPECT_EQ(s.MaxBodyBytesInFlight, 256u * 1024 * 1024);
+  EXPECT_EQ(s.MaxConnections, 10000);
+  EXPECT_EQ(s.MaxLogBytes, 100u * 1024 * 1024);
+}
+
+TEST_F(SettingsTest, DirectoryInPlaceOfTheFileIsAnError) {
+  std::filesystem::create_directories(dir / SettingsFileName);
+  EXPECT_THROW(TServerSettings::Load(dir / SettingsFileName), Exception);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // pages, tokens and the database-name resource.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <thread>
 
@@ -17,24 +18,31 @@ TEST(ServerStart, LogsTheSetUpOnceForManyModules) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i)
     threads.emplace_back([&] {
-      for (int k = 0; k < 5; ++k)
+      for (int k = 0; k < 5; ++k) {
         EXPECT_EQ(server.Get("/rest/default/verbindungstest").Status, 200);
+        EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 200);
+      }
     });
   for (auto& t : threads) t.join();
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ(lines[0], "Verbindung zur DLL aufgebaut");
-  EXPECT_EQ(lines[1], "Verbindung zum SQL-Server aufgebaut");
+  // Connection tests do not wait for the set-up, so their lines may come between its two.
+  const auto first = std::find(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut");
+  ASSERT_NE(first, lines.end());
+  EXPECT_NE(std::find(first, lines.end(), "Verbindung zum SQL-Server aufgebaut"), lines.end());
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindung zum SQL-Server aufgebaut"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindungstest erfolgreich"), 40);
   EXPECT_GE(server.Server().ModulesCreated(), 1u);
-  EXPECT_LE(server.Server().ModulesCreated(), 4u);  // one per worker at most
+  // One per worker and listener thread at most.
+  EXPECT_LE(server.Server().ModulesCreated(),
+            static_cast<std::size_t>(4 + Host::TZarnipAppServer::ListenerThreads));
 }
 
-TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetried) {
+TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetriedLater) {
   TTestServer server("", /*withConnectionFile=*/false);
-  // Without a database the catalogue cannot load, so no web module can be made.
-  const auto r = server.Get("/rest/default/Verbindungstest");
+  // Without a database the catalogue cannot load, so no request that needs it is served.
+  const auto r = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
   EXPECT_EQ(r.Status, 500);
   EXPECT_EQ(r.ContentType, "text/html; charset=utf-8");
   const auto lines = server.Home().LogLines();
@@ -42,9 +50,21 @@ TEST(ServerStart, WithoutConnectionFileTheSetUpFailsAndIsRetried) {
   EXPECT_EQ(lines[0], "Verbindung zur DLL aufgebaut");
   EXPECT_EQ(lines[1], "VYQ.CON nicht gefunden");
   EXPECT_TRUE(StartsWith(lines[2], "Verbindung zum SQL-Server fehlgeschlagen: ")) << lines[2];
-  // The next request runs the whole set-up again.
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
-  const auto after = server.Home().LogLines();
+  // The requests right after get the same error without a set-up of their own; the
+  // connection test needs no database and answers.
+  for (int i = 0; i < 5; ++i) {
+    const auto again = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
+    EXPECT_EQ(again.Status, 500);
+    EXPECT_EQ(again.Body, r.Body);
+    EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+  }
+  auto after = server.Home().LogLines();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "Verbindung zur DLL aufgebaut"), 1);
+  // After the retry interval the next request runs the whole set-up again.
+  std::this_thread::sleep_for(ZarnipAppWebModuleUnit::TProcessSetup::RetryInterval +
+                              std::chrono::milliseconds(200));
+  EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 500);
+  after = server.Home().LogLines();
   EXPECT_EQ(std::count(after.begin(), after.end(), "Verbindung zur DLL aufgebaut"), 2);
 }
 
@@ -74,17 +94,54 @@ TEST(ServerStart, UnreachableDatabaseIsLoggedAndReachedLater) {
   const auto source = home->DatabasePath();
   TTestServer server(std::move(home));
   server.Start();
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
+  EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/1", AdminAuth()).Status, 500);
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_TRUE(StartsWith(lines[1], "Verbindung zum SQL-Server fehlgeschlagen: ")) << lines[1];
   std::filesystem::copy_file(source, dbLater);
-  // Once the database is there, the next module creation completes the set-up.
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
+  // Once the database is there, the first request after the retry interval completes the
+  // set-up.
+  std::this_thread::sleep_for(ZarnipAppWebModuleUnit::TProcessSetup::RetryInterval +
+                              std::chrono::milliseconds(200));
   EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/1", AdminAuth()).Status, 200);
   const auto after = server.Home().LogLines();
   EXPECT_NE(std::find(after.begin(), after.end(), "Verbindung zum SQL-Server aufgebaut"),
             after.end());
+}
+
+TEST(ServerStart, ErrorRepliesNameTheDatabaseRelativeToTheServerDirectory) {
+  auto home = std::make_unique<TTestHome>();
+  std::ofstream(home->Path() / "VYQ.CON", std::ios::binary)
+      << "[CONNECTION]\r\nSERVER=x\r\nDATABASE=daten/fehlt.db\r\nUSERNAME=\r\nPASSWORD=\r\n";
+  const std::string dir = home->Path().string();
+  TTestServer server(std::move(home));
+  server.Start();
+  const auto r = server.Get("/rest/default/SystemEinstellungen/1", AdminAuth());
+  EXPECT_EQ(r.Status, 500);
+  EXPECT_NE(r.Body.find("Die Datenbank daten/fehlt.db existiert nicht."), std::string::npos)
+      << r.Body;
+  EXPECT_EQ(r.Body.find(dir), std::string::npos) << r.Body;
+}
+
+TEST(ServerStart, MissingSettingsFileIsSaidOnceOnStandardErrorAndInTheLog) {
+  TTestHome home;  // no ZarnipAppServer.ini
+  ASSERT_FALSE(std::filesystem::exists(home.Path() / SettingsFileName));
+  const std::string notice =
+      "Die Einstellungsdatei ZarnipAppServer.ini fehlt; es gelten die Voreinstellungen.";
+  testing::internal::CaptureStderr();
+  {
+    Host::TZarnipAppServer server(home.Path());
+    // The defaults listen on port 8080, which may be taken on this machine.
+    try {
+      server.Start();
+    } catch (const Exception&) {
+    }
+    server.Stop(std::chrono::seconds(1));
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find(notice), std::string::npos) << err;
+  const auto lines = home.LogLines();
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), notice), 1);
 }
 
 TEST(ServerUrls, PathsCompareWithoutCase) {
@@ -198,10 +255,21 @@ TEST(ServerLimits, BadInputGets4xxAndTheServerGoesOn) {
     EXPECT_GE(huge.Status, 400);
   } catch (const std::exception&) {
   }
-  // A malformed multipart body.
-  const auto bad = server.Request("POST", "/rest/default/Verbindungstest",
-                                  "garbage without boundary", "multipart/form-data; boundary=abc");
+  // A malformed multipart body: refused by a route that binds the form, once its token
+  // is checked; a route that binds none never parses it.
+  const auto bad = server.Request("POST", "/rest/default/Termin", "garbage without boundary",
+                                  "multipart/form-data; boundary=abc", AdminAuth());
   EXPECT_EQ(bad.Status, 400);
+  EXPECT_EQ(server
+                .Request("POST", "/rest/default/Termin", "garbage without boundary",
+                         "multipart/form-data; boundary=abc")
+                .Status,
+            403);
+  EXPECT_EQ(server
+                .Request("POST", "/rest/default/Verbindungstest", "garbage without boundary",
+                         "multipart/form-data; boundary=abc")
+                .Status,
+            404);
   EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Body, "Verbunden");
 }
 

@@ -111,12 +111,13 @@ namespace {
 TEST(ConnectionFile, SqlServerThatDoesNotAnswerIsLoggedWithoutThePassword) {
   auto home = std::make_unique<TTestHome>();
   std::ofstream(home->Path() / "VYQ.CON", std::ios::binary)
-      << "[CONNECTION]\r\nSERVER=127.0.0.1\r\nDATABASE=Klinik\r\nUSERNAME=app\r\nPASSWORD=Geheim;Passwort}1\r\n";
+      << "[CONNECTION]\r\nSERVER=127.0.0.1\r\nDATABASE=Klinik\r\nUSERNAME=app\r\nPASSWORD=Geheim;"
+         "Passwort}1\r\n";
   home->Settings.Driver = "sqlserver";
   home->Settings.OdbcDriver = "FreeTDS";
   TTestServer server(std::move(home));
   server.Start();
-  EXPECT_EQ(server.Get("/rest/default/Verbindungstest").Status, 500);
+  EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 500);
   const auto lines = server.Home().LogLines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0], "Verbindung zur DLL aufgebaut");

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "questionnaire/KatalogFixture.h"
 
@@ -16,7 +18,7 @@ TEST(StammdatenSetup, ADanglingReferenceFailsTheRequestAndTheNextModuleRetries) 
   TTestServer server(std::move(home));
   server.Start();
 
-  const auto first = server.Get("/rest/default/Verbindungstest");
+  const auto first = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
   EXPECT_EQ(first.Status, 500);
   EXPECT_NE(first.Body.find("Eintrag nicht gefunden"), std::string::npos) << first.Body;
   auto lines = server.Home().LogLines();
@@ -28,11 +30,14 @@ TEST(StammdatenSetup, ADanglingReferenceFailsTheRequestAndTheNextModuleRetries) 
             "(KatalogFragenAntworten.AntwortID): EListError: Eintrag nicht gefunden (ID 99)");
   EXPECT_EQ(KDSStammdaten(), nullptr);  // nothing half-loaded is visible
 
-  // The administrator mends the catalogue; the next request sets up again and is served.
+  // The administrator mends the catalogue; the first request after the retry interval sets
+  // up again and is served.
   server.Home().Exec(Antwort(99, "2", "nein"));
-  const auto second = server.Get("/rest/default/Verbindungstest");
+  std::this_thread::sleep_for(ZarnipAppWebModuleUnit::TProcessSetup::RetryInterval +
+                              std::chrono::milliseconds(200));
+  const auto second = server.Get("/rest/default/SystemEinstellungen/0", AdminAuth());
   EXPECT_EQ(second.Status, 200);
-  EXPECT_EQ(second.Body, "Verbunden");
+  EXPECT_EQ(second.Body, "[{\"DataBaseServer\":\"testserver\",\"DataBase\":\"test.db\"}]");
   lines = server.Home().LogLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Verbindung zur DLL aufgebaut"), 2);
   const auto stammdaten = KDSStammdaten();
@@ -52,7 +57,7 @@ TEST(StammdatenSetup, ImportSourcesComeFromTheSettings) {
   home->Settings.ImportQuellen = {{"D", "DokuSoft (Beispiel GmbH)"}};
   TTestServer server(std::move(home));
   server.Start();
-  ASSERT_EQ(server.Get("/rest/default/Verbindungstest").Status, 200);
+  ASSERT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 200);
   const auto stammdaten = KDSStammdaten();
   ASSERT_NE(stammdaten, nullptr);
   EXPECT_EQ(stammdaten->GetAntwortByFrageIDAndWert(1, "D"), "D - DokuSoft (Beispiel GmbH)");
