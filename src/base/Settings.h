@@ -52,6 +52,9 @@ std::shared_ptr<const TServerContext> ServerContext();
 // Directory of the server, with a trailing separator, as the original module path's directory.
 std::string ServerDirectory();
 
+// A shorter JwtSecret is refused when the settings are read.
+inline constexpr std::size_t MinJwtSecretBytes = 32;
+
 inline constexpr const char* SettingsFileName = "ZarnipAppServer.ini";
 inline constexpr const char* LogFileName = "ZarnipAppServerLog.txt";
 inline constexpr const char* ConnectionFileName = "VYQ.CON";

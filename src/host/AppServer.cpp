@@ -2,10 +2,16 @@
 
 #include "base/Exceptions.h"
 #include "host/ServerIgnition.h"
+#include "resources/accounts/UserStore.h"
 
 namespace Qvz::Host {
 
 using Server::Ignition::TServerEngine;
+
+namespace {
+// Threads that read and write the connections; the requests run on the workers.
+constexpr int ListenerThreads = 4;
+}  // namespace
 
 TZarnipAppServer::TZarnipAppServer(std::filesystem::path home,
                                    std::optional<TServerSettings> settings) {
@@ -30,17 +36,19 @@ void TZarnipAppServer::Start() {
   parameters.Token.Secret = FContext->Settings.JwtSecret;
   parameters.Token.DurationDays = FContext->Settings.JwtDurationDays;
   parameters.Token.Issuer = FContext->Settings.JwtIssuer;
+  parameters.Token.CookiePathPrefix = FContext->Settings.UrlPrefix;
+  parameters.Token.AcceptsUser = &Accounts::ServerAcceptsToken;
   TServerEngine::CreateEngine(parameters);
   FModules =
       std::make_unique<ZarnipAppWebModuleUnit::TWebModulePool>(FSetup, *TServerEngine::Engine());
   FStopping = false;
   FStarted = true;
   try {
-    // The listener's threads are the workers: a complete request is handled on one of them,
-    // while reading and writing of all connections stays asynchronous.
+    // A complete request is handled on one of the workers, so that the listener's threads
+    // go on reading and writing every connection (and notice a client that leaves).
     FListener = StartHttpListener(
-        FContext->Settings, [this](const Rest::THttpRequest& r) { return Serve(r); }, 0,
-        FContext->Settings.Threads);
+        FContext->Settings, [this](const Rest::THttpRequest& r) { return Serve(r); },
+        FContext->Settings.Threads, ListenerThreads);
   } catch (...) {
     Stop(std::chrono::seconds(0));
     throw;

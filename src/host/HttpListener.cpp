@@ -3,10 +3,12 @@
 
 #include <asio.hpp>
 #include <chrono>
+#include <mutex>
 #include <restinio/all.hpp>
 #include <restinio/helpers/file_upload.hpp>
 #include <restinio/helpers/multipart_body.hpp>
 #include <restinio/tls.hpp>
+#include <unordered_set>
 
 #include "base/Exceptions.h"
 
@@ -85,6 +87,36 @@ bool ParseForm(const restinio::request_t& req, Rest::THttpRequest& out) {
   return true;
 }
 
+// The connections that are open, so that a request can tell whether its client left.
+class TOpenConnections {
+ public:
+  void state_changed(const restinio::connection_state::notice_t& notice) noexcept {
+    try {
+      const auto cause = notice.cause();
+      std::lock_guard lock(FMutex);
+      if (restinio::get_if<restinio::connection_state::accepted_t>(&cause))
+        FOpen.insert(notice.connection_id());
+      else if (restinio::get_if<restinio::connection_state::closed_t>(&cause))
+        FOpen.erase(notice.connection_id());
+    } catch (...) {
+      // Without memory for the entry the connection only counts as gone early.
+    }
+  }
+  bool IsOpen(restinio::connection_id_t id) const {
+    std::lock_guard lock(FMutex);
+    return FOpen.count(id) != 0;
+  }
+
+ private:
+  mutable std::mutex FMutex;
+  std::unordered_set<restinio::connection_id_t> FOpen;
+};
+
+template <class Base>
+struct TTrackedTraits : Base {
+  using connection_state_listener_t = TOpenConnections;
+};
+
 template <class Traits>
 class TListener final : public THttpListener {
  public:
@@ -98,6 +130,9 @@ class TListener final : public THttpListener {
     s.address(settings.Address)
         .port(static_cast<std::uint16_t>(FPort))
         .request_handler([this](restinio::request_handle_t req) { return Handle(std::move(req)); })
+        .connection_state_listener(FConnections)
+        // Reading on while a request runs also notices a client that hangs up.
+        .max_pipelined_requests(16)
         .read_next_http_message_timelimit(60s)
         .write_http_response_timelimit(60s)
         .handle_request_timeout(180s)
@@ -107,7 +142,7 @@ class TListener final : public THttpListener {
                                       .max_field_value_size(16 * 1024)
                                       .max_field_count(100)
                                       .max_body_size(settings.MaxBodyBytes));
-    if constexpr (std::is_same_v<Traits, restinio::default_tls_traits_t>) {
+    if constexpr (std::is_base_of_v<restinio::default_tls_traits_t, Traits>) {
       asio::ssl::context ctx{asio::ssl::context::tls_server};
       ctx.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                       asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
@@ -164,6 +199,10 @@ class TListener final : public THttpListener {
       r.Host = host;
       r.Port = std::to_string(FPort);
     }
+    r.RemoteAddress = req->remote_endpoint().address().to_string();
+    r.ClientGone = [connections = FConnections, id = req->connection_id()] {
+      return !connections->IsOpen(id);
+    };
     r.Body = std::string(req->body());
     if (!ParseForm(*req, r)) {
       Rest::THttpResponse bad;
@@ -193,6 +232,7 @@ class TListener final : public THttpListener {
   }
 
   TRequestHandler FHandler;
+  std::shared_ptr<TOpenConnections> FConnections = std::make_shared<TOpenConnections>();
   bool FTls;
   int FPort = 0;
   bool FStopped = false;
@@ -206,10 +246,10 @@ std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings
                                                  TRequestHandler handler, int workers,
                                                  int ioThreads) {
   if (!settings.TlsCertificate.empty() && !settings.TlsKey.empty())
-    return std::make_unique<TListener<restinio::default_tls_traits_t>>(settings, std::move(handler),
-                                                                       workers, ioThreads, true);
-  return std::make_unique<TListener<restinio::default_traits_t>>(settings, std::move(handler),
-                                                                 workers, ioThreads, false);
+    return std::make_unique<TListener<TTrackedTraits<restinio::default_tls_traits_t>>>(
+        settings, std::move(handler), workers, ioThreads, true);
+  return std::make_unique<TListener<TTrackedTraits<restinio::default_traits_t>>>(
+      settings, std::move(handler), workers, ioThreads, false);
 }
 
 }  // namespace Qvz::Host
