@@ -2,12 +2,14 @@
 #include "host/HttpListener.h"
 
 #include <asio.hpp>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <restinio/all.hpp>
 #include <restinio/helpers/file_upload.hpp>
 #include <restinio/helpers/multipart_body.hpp>
 #include <restinio/tls.hpp>
+#include <thread>
 #include <unordered_set>
 
 #include "base/Exceptions.h"
@@ -165,6 +167,11 @@ class TListener final : public THttpListener {
   void Stop() override {
     if (FStopped) return;
     FStopped = true;
+    // Replies that the workers have ready are handed to their connections before these
+    // close; a request still running after the host's grace time is not waited for long.
+    const auto deadline = std::chrono::steady_clock::now() + 2s;
+    while (FOnWorkers > 0 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(1ms);
     if (FServer) {
       FServer->stop();
       FServer->wait();
@@ -216,7 +223,14 @@ class TListener final : public THttpListener {
       Send(req, FHandler(r));
       return restinio::request_accepted();
     }
-    asio::post(*FWorkers, [this, req, r = std::move(r)]() { Send(req, FHandler(r)); });
+    ++FOnWorkers;
+    asio::post(*FWorkers, [this, req, r = std::move(r)]() {
+      struct TDone {
+        std::atomic<int>& Count;
+        ~TDone() { --Count; }
+      } done{FOnWorkers};
+      Send(req, FHandler(r));
+    });
     return restinio::request_accepted();
   }
 
@@ -237,6 +251,8 @@ class TListener final : public THttpListener {
   int FPort = 0;
   bool FStopped = false;
   std::unique_ptr<asio::thread_pool> FWorkers;
+  // Requests handed to the workers whose reply has not been handed back.
+  std::atomic<int> FOnWorkers{0};
   restinio::running_server_handle_t<Traits> FServer;
 };
 

@@ -324,6 +324,11 @@ TEST_F(UserStoreTest, RewriteKeepsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
   EXPECT_EQ(ListUsers(FFile), std::vector<std::string>{"anna"});
+  // The lock file goes to the same owner, so that owner can make the next change.
+  struct stat lock {};
+  ASSERT_EQ(::stat((FFile.string() + ".lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_uid, 4321u);
+  EXPECT_EQ(lock.st_gid, 8765u);
 }
 
 // A hash string of libsodium with the given cost.

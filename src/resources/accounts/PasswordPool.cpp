@@ -1,5 +1,8 @@
 #include "resources/accounts/PasswordPool.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -57,6 +60,9 @@ TPasswordPool::TOutcome TPasswordPool::Run(std::function<void()> work,
 }
 
 void TPasswordPool::Serve() {
+  // When the CPUs are all taken, the other requests come before the hashes.
+  const int lowered = ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), HashNiceness);
+  (void)lowered;
   std::unique_lock lock(FMutex);
   for (;;) {
     FWake.wait(lock, [this] { return FStopping || !FQueue.empty(); });

@@ -16,6 +16,8 @@ namespace Qvz::Accounts {
 // Hashes computed at once by the shared pool, and logins that may wait for one.
 inline constexpr int PasswordThreads = 2;
 inline constexpr std::size_t PasswordQueue = 8;
+// Scheduling priority of the pool's threads, below the workers' (nice value).
+inline constexpr int HashNiceness = 10;
 
 class TPasswordPool {
  public:

@@ -50,6 +50,15 @@ class TLockFile {
     FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (FFd < 0)
       throw EFileError("Die Sperrdatei " + path + " kann nicht geöffnet werden: " + SysError());
+    // Made by root, it would bar the server's own account from the next change. Only root
+    // can hand it over; for anyone else it already is their own.
+    struct stat users {
+    }, lock{};
+    if (::stat(file.c_str(), &users) == 0 && ::fstat(FFd, &lock) == 0 &&
+        (lock.st_uid != users.st_uid || lock.st_gid != users.st_gid)) {
+      const int handedOver = ::fchown(FFd, users.st_uid, users.st_gid);
+      (void)handedOver;
+    }
     while (::flock(FFd, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
       const std::string reason = SysError();
