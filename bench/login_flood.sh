@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Latency of a cheap GET (the connection test, one connection) while 50 connections log in
-# without pause, beside the same GET on the idle server, in one run (wrk).
+# without pause, beside two references of the same run (wrk): the same GET on the idle
+# server, and while 50 connections send that cheap GET without pause.
 # Run by hand: bench/login_flood.sh [seconds]; ZARNIP_SERVER=PATH runs another build of the
 # server (e.g. an earlier version, to compare).
 set -euo pipefail
@@ -32,6 +33,11 @@ curl -sf -d username=admin -d "password=$password" http://127.0.0.1:18085/rest/d
 
 echo "== reference: GET Verbindungstest, idle server, 1 connection"
 wrk -t1 -c1 -d"${secs}s" --latency "$get" | sed -n '/Latency Distribution/,/Requests\/sec/p'
+wrk -t2 -c50 -d"$((secs + 4))s" "$get" >"$home/flood.txt" & flood=$!
+sleep 2
+echo "== reference: GET Verbindungstest, 1 connection, while 50 connections send it too"
+wrk -t1 -c1 -d"${secs}s" --latency "$get" | sed -n '/Latency Distribution/,/Requests\/sec/p'
+wait $flood
 wrk -t2 -c50 -d"$((secs + 4))s" -s "$home/login.lua" http://127.0.0.1:18085/rest/default/token >"$home/flood.txt" & flood=$!
 sleep 2
 echo "== route: GET Verbindungstest, 1 connection, while 50 connections log in"
