@@ -56,6 +56,10 @@ TEST(UserFileFormat, ParsesGoodLinesAndNamesTheFirstBadOne) {
   const TCase cases[] = {
       {"admin\t" + hash + "\npflege\t" + hash + "\n", 2, ""},
       {"admin\t" + hash + "\r\n\r\npflege\t" + hash, 2, ""},  // CRLF, blank line, no final LF
+      {"admin\t" + hash + "\t1700000000\npflege\t" + hash + "\n", 2, ""},  // dated and not
+      {"admin\t" + hash + "\tgestern\n", 0,
+       "Zeile 1: keine gültige Zeit der letzten Passwortänderung"},
+      {"admin\t" + hash + "\t-5\n", 0, "Zeile 1: keine gültige Zeit der letzten Passwortänderung"},
       {"", 0, ""},
       {"admin\t" + hash + "\nkaputt\n", 0, "Zeile 2: kein Tabulator zwischen Name und Hash"},
       {"admin\t$2y$10$bcrypt\n", 0, "Zeile 1: kein gültiger Argon2id-Hash"},
