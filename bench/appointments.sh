@@ -47,6 +47,8 @@ SQL
 echo "generated: $(sqlite3 "$db" 'SELECT COUNT(*) FROM Termine') appointments, $(sqlite3 "$db" 'SELECT COUNT(*) FROM TerminTeilnehmer') participant rows"
 
 secret=$(sed -n 's/^JwtSecret=//p' "$home/ZarnipAppServer.ini")
+# A token counts only for a user of the store.
+openssl rand -base64 24 | "$build/zarnip-app-server" --home "$home" user add admin >/dev/null
 token=$("$build/bench_http" token "$secret")
 url="/rest/default/Termin/101/2024-03-01T00:00:00/2024-03-31T23:59:59"
 

@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
     token.setType("JWT");
     token.setIssuedAt(Poco::Timestamp());
     token.setExpiration(Poco::Timestamp() + Poco::Timestamp::TimeDiff(3600) * 1000000);
+    token.setIssuer("MARS-Curiosity");
     token.payload().set("UserName", std::string("admin"));
     token.payload().set("Roles", std::string("standard,admin"));
     std::cout << Poco::JWT::Signer(argv[2]).sign(token, Poco::JWT::Signer::ALGO_HS256) << "\n";

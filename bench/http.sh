@@ -16,6 +16,8 @@ trap 'kill $srv $ref $ref2 2>/dev/null || true; rm -rf "$home"' EXIT
 "$root/scripts/make-home" "$home"
 sed -i 's/^Port=8080/Port=18080/' "$home/ZarnipAppServer.ini"
 secret=$(sed -n 's/^JwtSecret=//p' "$home/ZarnipAppServer.ini")
+# A token counts only for a user of the store.
+openssl rand -base64 24 | "$build/zarnip-app-server" --home "$home" user add admin >/dev/null
 token=$("$build/bench_http" token "$secret")
 
 "$build/zarnip-app-server" --home "$home" >/dev/null & srv=$!

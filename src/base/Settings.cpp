@@ -108,7 +108,11 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile, bool
   s.TrustServerCertificate =
       ReadBool(*c, "Database.TrustServerCertificate", s.TrustServerCertificate);
   s.JwtSecret = ReadString(*c, "Security.JwtSecret", "");
-  s.JwtDurationDays = ReadInt(*c, "Security.JwtDurationDays", s.JwtDurationDays, 1, 3650);
+  if (!s.JwtSecret.empty() && s.JwtSecret.size() < MinJwtSecretBytes)
+    throw Exception("Security.JwtSecret ist zu kurz: es sind mindestens " +
+                    std::to_string(MinJwtSecretBytes) + " Bytes nötig, eingestellt sind " +
+                    std::to_string(s.JwtSecret.size()) + ".");
+  s.JwtDurationDays = ReadInt(*c, "Security.JwtDurationDays", s.JwtDurationDays, 1, 30);
   s.JwtIssuer = ReadString(*c, "Security.JwtIssuer", s.JwtIssuer);
   s.ConnectionFileKey = ReadString(*c, "Security.ConnectionFileKey", "");
   if (c->hasProperty("Security.ConnectionFileCipherSeed")) {

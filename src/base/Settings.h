@@ -65,6 +65,9 @@ std::string ServerDirectory();
 // replies to clients do not show where the server lies on disk.
 std::string RelativeToServerDirectory(std::string text);
 
+// A shorter JwtSecret is refused when the settings are read.
+inline constexpr std::size_t MinJwtSecretBytes = 32;
+
 inline constexpr const char* SettingsFileName = "ZarnipAppServer.ini";
 inline constexpr const char* LogFileName = "ZarnipAppServerLog.txt";
 inline constexpr const char* ConnectionFileName = "VYQ.CON";

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "base/ProtokollWriter.h"
 #include "host/ServerIgnition.h"
+#include "resources/accounts/UserStore.h"
 
 namespace Qvz::Host {
 
@@ -41,6 +42,8 @@ void TZarnipAppServer::Start() {
   parameters.Token.Secret = FContext->Settings.JwtSecret;
   parameters.Token.DurationDays = FContext->Settings.JwtDurationDays;
   parameters.Token.Issuer = FContext->Settings.JwtIssuer;
+  parameters.Token.CookiePathPrefix = FContext->Settings.UrlPrefix;
+  parameters.Token.AcceptsUser = &Accounts::ServerAcceptsToken;
   TServerEngine::CreateEngine(parameters);
   FModules =
       std::make_unique<ZarnipAppWebModuleUnit::TWebModulePool>(FSetup, *TServerEngine::Engine());

@@ -2,6 +2,7 @@
 // error replies the standard prescribes for requests that cannot be served.
 #include "host/HttpListener.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <array>
@@ -174,6 +175,7 @@ class TConnection final : public TConnectionBase,
   void Start() override {
     asio::dispatch(FExecutor, [self = this->shared_from_this()] {
       self->FIdleSince = TClock::now();
+      self->FSocketFd = self->Socket().native_handle();
       self->Tick();
       if constexpr (std::is_same_v<Stream, tcp::socket>) {
         self->Read();
@@ -208,6 +210,20 @@ class TConnection final : public TConnectionBase,
     bool Close = false;
     std::string Bytes;
   };
+
+  std::string RemoteAddress() {
+    asio::error_code ec;
+    const auto endpoint = Socket().remote_endpoint(ec);
+    return ec ? std::string() : endpoint.address().to_string();
+  }
+
+  // Asked from the thread that runs a request: the connection is closed, or the client has
+  // shut its side (which also ends a client that only half-closes: its reply is dropped).
+  bool HasHungUp() {
+    if (FGone) return true;
+    pollfd p{FSocketFd, POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+  }
 
   tcp::socket& Socket() {
     if constexpr (std::is_same_v<Stream, tcp::socket>)
@@ -277,6 +293,11 @@ class TConnection final : public TConnectionBase,
     if (close) FStopReading = true;
     Rest::THttpRequest request = std::move(FParser.Request);
     request.FormParser = &ParseFormBody;
+    request.RemoteAddress = RemoteAddress();
+    request.ClientGone = [weak = this->weak_from_this()] {
+      const auto self = weak.lock();
+      return !self || self->HasHungUp();
+    };
     auto share = std::make_shared<TBudgetShare>(std::move(FParser.Share));
     FParser.Reset();
     FCore.Dispatch(request, [self = this->shared_from_this(), seq, head, close,
@@ -375,6 +396,7 @@ class TConnection final : public TConnectionBase,
   void CloseNow() {
     if (FClosed) return;
     FClosed = true;
+    FGone = true;
     asio::error_code ec;
     Socket().close(ec);
     FTimer.cancel();
@@ -394,6 +416,10 @@ class TConnection final : public TConnectionBase,
   std::deque<TSlot> FSlots;
   std::uint64_t FFirstSeq = 0;
   std::size_t FInFlight = 0;
+  // Read by other threads: set before the socket closes, so that its descriptor is not
+  // polled once it may belong to another connection.
+  std::atomic<bool> FGone{false};
+  int FSocketFd = -1;
   bool FReading = false;
   bool FWriting = false;
   bool FStopReading = false;

@@ -1,5 +1,6 @@
 #pragma once
 // The request and reply as the engine sees them, independent of the HTTP listener.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,9 @@ struct THttpRequest {
   std::string Query;     // raw query, without "?"
   std::string Host;      // host name of the Host header, without port
   std::string Port;
+  std::string RemoteAddress;  // of the client's connection, e.g. "192.0.2.7"
+  // When set: true once the client has closed the connection (the reply reaches nobody).
+  std::function<bool()> ClientGone;
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
   // Text fields of a URL-encoded or multipart body, in request order.

@@ -52,6 +52,42 @@ std::vector<std::string> SplitRoles(const std::string& text) {
   return out;
 }
 
+// A time claim, when present, is a number of seconds since 1970 within a sane range.
+bool ReadTime(const Json::TJson& claims, const char* name, std::optional<std::int64_t>& out) {
+  if (!claims.contains(name)) return true;
+  const auto& v = claims[name];
+  if (!v.is_number()) return false;
+  const double d = v.get<double>();
+  if (!(d >= 0 && d < 1e12)) return false;
+  out = static_cast<std::int64_t>(d);
+  return true;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The Host header's name when it is a host name of letters, digits and hyphens in
+// dot-separated labels (an IPv4 address is one too) and its port, if any, a number;
+// otherwise the cookie gets no Domain, so that a forged Host header cannot add attributes.
+std::string CookieDomainOf(std::string_view host, std::string_view port) {
+  if (port.size() > 5) return {};
+  for (char c : port)
+    if (!IsDigit(c)) return {};
+  if (!port.empty() && std::stoi(std::string(port)) > 65535) return {};
+  if (host.empty() || host.size() > 253) return {};
+  std::size_t label = 0;
+  for (std::size_t i = 0; i <= host.size(); ++i) {
+    if (i == host.size() || host[i] == '.') {
+      if (label == 0 || label > 63 || host[i - 1] == '-' || host[i - label] == '-') return {};
+      label = 0;
+      continue;
+    }
+    const char c = host[i];
+    if (!(IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-')) return {};
+    ++label;
+  }
+  return std::string(host);
+}
+
 std::string JoinRoles(const std::vector<std::string>& roles) {
   std::string out;
   for (size_t i = 0; i < roles.size(); ++i) {
@@ -119,15 +155,23 @@ bool TMARSToken::Verify(const std::string& text) {
     payload.stringify(os);
     Json::TJson claims = Json::TJson::parse(os.str(), nullptr, false);
     if (!claims.is_object()) return false;
-    FClaims = claims;
-    if (claims.contains("exp") && claims["exp"].is_number())
-      FExpiration = claims["exp"].get<std::int64_t>();
-    if (claims.contains("iat") && claims["iat"].is_number())
-      FIssuedAt = claims["iat"].get<std::int64_t>();
+    // Only this server's tokens, and none before its time.
+    if (!claims.contains("iss") || claims["iss"] != FSettings.Issuer) return false;
+    std::optional<std::int64_t> exp, iat, nbf;
+    if (!ReadTime(claims, "exp", exp) || !ReadTime(claims, "iat", iat) ||
+        !ReadTime(claims, "nbf", nbf))
+      return false;
+    const std::int64_t latest = UnixNow() + TokenClockLeewaySeconds;
+    if ((iat && *iat > latest) || (nbf && *nbf > latest)) return false;
+    FExpiration = exp;
+    FIssuedAt = iat;
     if (claims.contains("UserName") && claims["UserName"].is_string())
       FUserName = claims["UserName"].get<std::string>();
     if (claims.contains("Roles") && claims["Roles"].is_string())
       FRoles = SplitRoles(claims["Roles"].get<std::string>());
+    if (FSettings.AcceptsUser && (!FIssuedAt || !FSettings.AcceptsUser(FUserName, *FIssuedAt)))
+      return false;
+    FClaims = claims;
     return true;
   } catch (const std::exception&) {
     return false;
@@ -209,16 +253,18 @@ void TMARSToken::Clear() {
 
 void TMARSToken::UpdateCookie() {
   if (!FSettings.CookieEnabled) return;
-  const std::string domain =
-      FSettings.CookieDomain.empty() ? FRequest.Host : FSettings.CookieDomain;
-  const std::string path = FSettings.CookiePath.empty() ? FCookiePath : FSettings.CookiePath;
+  const std::string domain = FSettings.CookieDomain.empty()
+                                 ? CookieDomainOf(FRequest.Host, FRequest.Port)
+                                 : FSettings.CookieDomain;
+  const std::string path = FSettings.CookiePath.empty() ? FSettings.CookiePathPrefix + FCookiePath
+                                                        : FSettings.CookiePath;
   std::string attributes;
   if (!domain.empty()) attributes += "; Domain=" + domain;
   attributes += "; Path=" + path;
   std::string value;
   if (FIsVerified && !IsExpired()) {
-    value = FSettings.CookieName + "=" + FToken + attributes +
-            "; Expires=" + HttpDate(*FExpiration);
+    value =
+        FSettings.CookieName + "=" + FToken + attributes + "; Expires=" + HttpDate(*FExpiration);
   } else {
     std::string carried;
     if (!FRequest.Cookie(FSettings.CookieName, carried)) return;

@@ -2,6 +2,7 @@
 // The request's bearer token: a JSON Web Token signed with HMAC-SHA256, read from the
 // Authorization header or the token cookie, issued by the login and cleared by the logout.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,16 @@ struct TTokenSettings {
   std::string CookieDomain;  // empty: the request's host name
   std::string CookiePath;    // empty: the application path with "/" at both ends
   bool CookieSecure = false;
+  // The part of the URL before the engine's path (the server's URL prefix); the default
+  // cookie path starts with it, or browsers would never send the cookie back.
+  std::string CookiePathPrefix;
+  // When set, a token verifies only while this accepts its user name and issue time
+  // (seconds since 1970-01-01 UTC).
+  std::function<bool(const std::string& userName, std::int64_t issuedAt)> AcceptsUser;
 };
+
+// A signed token from the future is refused beyond this allowance for clock steps.
+inline constexpr std::int64_t TokenClockLeewaySeconds = 60;
 
 class TMARSToken {
  public:

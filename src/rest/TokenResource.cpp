@@ -6,6 +6,8 @@ namespace Qvz::Rest {
 
 TMARSToken& TMARSTokenResource::RequestToken() {
   if (!Token) throw Exception("Der Token-Ressource fehlt das Token der Anfrage.");
+  // A token is never kept by a cache on the way.
+  if (Context && Context->Response) Context->Response->AddHeader("Cache-Control", "no-store");
   return *Token;
 }
 

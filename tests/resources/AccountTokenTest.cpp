@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "base/DateTime.h"
+#include "resources/AccountUsers.h"
 #include "resources/accounts/UserStore.h"
 #include "rest/Json.h"
 #include "support/TestServer.h"
@@ -15,17 +16,6 @@ namespace {
 
 const char* const TokenPath = "/rest/default/token";
 const char* const ClearedToken = R"({"Token":"","IsVerified":false,"UserName":"","Roles":""})";
-
-// A server whose user store holds "admin" and "pflege".
-std::unique_ptr<TTestServer> ServerWithUsers(std::unique_ptr<TTestHome> home = nullptr) {
-  if (!home) home = std::make_unique<TTestHome>();
-  const auto file = home->Path() / "ZarnipAppServerUsers.txt";
-  Accounts::AddUser(file, "admin", "Adm1n-Passwort");
-  Accounts::AddUser(file, "pflege", "Pfl3ge-Passwort");
-  auto server = std::make_unique<TTestServer>(std::move(home));
-  server->Start();
-  return server;
-}
 
 THttpResult Login(TTestServer& server, const std::string& user, const std::string& password,
                   const THeaders& headers = {}) {
@@ -186,8 +176,8 @@ TEST(AccountToken, RepeatedFailuresLockTheNameOutAndAreLogged) {
   EXPECT_EQ(Json::Parse(Login(*server, "pflege", "Pfl3ge-Passwort").Body)["IsVerified"], true);
   const auto lines = server->Home().LogLines();
   EXPECT_NE(std::find(lines.begin(), lines.end(),
-                      "Anmeldung für den Benutzer \"admin\" nach 5 Fehlversuchen in Folge für 30 "
-                      "Sekunden gesperrt."),
+                      "Anmeldung für den Benutzer \"admin\" von 127.0.0.1 nach 5 Fehlversuchen in "
+                      "Folge für 30 Sekunden gesperrt."),
             lines.end())
       << server->Home().LogText();
 }
@@ -207,6 +197,7 @@ TEST(AccountToken, PasswordsNeverReachTheLog) {
 TEST(AccountToken, DamagedUsersFileIsReportedAndAdmitsNobody) {
   auto home = std::make_unique<TTestHome>();
   const auto file = home->Path() / "ZarnipAppServerUsers.txt";
+  std::filesystem::remove(file);
   Accounts::AddUser(file, "admin", "Adm1n-Passwort");
   std::ofstream(file, std::ios::app) << "pflege ohne hash\n";
   TTestServer server(std::move(home));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -54,6 +56,10 @@ TEST(UserFileFormat, ParsesGoodLinesAndNamesTheFirstBadOne) {
   const TCase cases[] = {
       {"admin\t" + hash + "\npflege\t" + hash + "\n", 2, ""},
       {"admin\t" + hash + "\r\n\r\npflege\t" + hash, 2, ""},  // CRLF, blank line, no final LF
+      {"admin\t" + hash + "\t1700000000\npflege\t" + hash + "\n", 2, ""},  // dated and not
+      {"admin\t" + hash + "\tgestern\n", 0,
+       "Zeile 1: keine gültige Zeit der letzten Passwortänderung"},
+      {"admin\t" + hash + "\t-5\n", 0, "Zeile 1: keine gültige Zeit der letzten Passwortänderung"},
       {"", 0, ""},
       {"admin\t" + hash + "\nkaputt\n", 0, "Zeile 2: kein Tabulator zwischen Name und Hash"},
       {"admin\t$2y$10$bcrypt\n", 0, "Zeile 1: kein gültiger Argon2id-Hash"},
@@ -268,6 +274,139 @@ TEST_F(UserStoreTest, ParallelGuessesCannotPassTheCount) {
   EXPECT_EQ(wrong, 5);
   EXPECT_EQ(locked, n - 5);
   EXPECT_EQ(store.Check("admin", "richtig"), TLoginResult::Locked);
+}
+
+TEST(UserFileFormat, NamesCompareByNfcAndFullCaseFolding) {
+  const std::pair<std::string, std::string> same[] = {
+      {"łukasz", "Łukasz"},
+      {"иван", "Иван"},
+      {"σοφία", "ΣΟΦΊΑ"},
+      {"m\xC3\xBCller", "mu\xCC\x88ller"},  // composed and decomposed ü
+      {"Müller", "MU\xCC\x88LLER"},
+      {"straße", "STRASSE"},
+      {"admin", "ADMIN"},
+  };
+  for (const auto& [a, b] : same) EXPECT_EQ(FoldUserName(a), FoldUserName(b)) << a << " " << b;
+  const std::pair<std::string, std::string> different[] = {
+      {"anna", "anne"}, {"иван", "иванн"}, {"mueller", "müller"}};
+  for (const auto& [a, b] : different) EXPECT_NE(FoldUserName(a), FoldUserName(b)) << a << " " << b;
+}
+
+TEST_F(UserStoreTest, UnicodeNamesAreOneUserInEveryCaseAndForm) {
+  const std::pair<std::string, std::string> pairs[] = {
+      {"łukasz", "Łukasz"},
+      {"иван", "Иван"},
+      {"σοφία", "ΣΟΦΊΑ"},
+      {"m\xC3\xBCller", "mu\xCC\x88ller"},
+  };
+  for (const auto& [first, second] : pairs) {
+    AddUser(FFile, first, "pw-" + first);
+    EXPECT_THROW(AddUser(FFile, second, "anderes"), Exception) << second;
+  }
+  TUserStore store(FFile);
+  for (const auto& [first, second] : pairs)
+    EXPECT_EQ(store.Check(second, "pw-" + first), TLoginResult::Ok) << second;
+  EXPECT_EQ(ListUsers(FFile).size(), 4u);
+}
+
+TEST_F(UserStoreTest, RewriteKeepsOwnerGroupAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "changing the owner needs root";
+  AddUser(FFile, "anna", "a");
+  ASSERT_EQ(::chown(FFile.c_str(), 4321, 8765), 0);
+  ASSERT_EQ(::chmod(FFile.c_str(), 0640), 0);
+  const std::function<void()> changes[] = {
+      [&] { AddUser(FFile, "bert", "b"); },
+      [&] { SetUserPassword(FFile, "anna", "neu"); },
+      [&] { RemoveUser(FFile, "bert"); },
+  };
+  for (const auto& change : changes) {
+    change();
+    struct stat st {};
+    ASSERT_EQ(::stat(FFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 8765u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+  }
+  EXPECT_EQ(ListUsers(FFile), std::vector<std::string>{"anna"});
+  // The lock file goes to the same owner, so that owner can make the next change.
+  struct stat lock {};
+  ASSERT_EQ(::stat((FFile.string() + ".lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_uid, 4321u);
+  EXPECT_EQ(lock.st_gid, 8765u);
+}
+
+// A hash string of libsodium with the given cost.
+std::string HashWith(const std::string& password, unsigned long long passes, std::size_t bytes) {
+  char out[crypto_pwhash_STRBYTES];
+  EXPECT_EQ(crypto_pwhash_str(out, password.data(), password.size(), passes, bytes), 0);
+  return out;
+}
+
+TEST(PasswordHashes, NewHashesAreCheaperAndOldOnesStillVerify) {
+  const std::string fresh = HashPassword("geheim");
+  EXPECT_EQ(fresh.rfind("$argon2id$v=19$m=19456,t=2,p=1$", 0), 0u) << fresh;
+  EXPECT_TRUE(VerifyPassword(fresh, "geheim"));
+  EXPECT_FALSE(VerifyPassword(fresh, "Geheim"));
+  // The hashes written by earlier versions: 64 MiB, 2 passes.
+  const std::string old = HashWith("alt", 2, 64u * 1024u * 1024u);
+  EXPECT_EQ(old.rfind("$argon2id$v=19$m=65536,t=2,p=1$", 0), 0u) << old;
+  EXPECT_TRUE(VerifyPassword(old, "alt"));
+}
+
+TEST(PasswordHashes, HashBeyondTheCeilingIsRefusedUnchecked) {
+  // Correct hashes of the password, refused only for their cost.
+  const std::string passes = HashWith("pw", MaxVerifyPasses + 1, 64 * 1024);
+  EXPECT_FALSE(HashWithinCeiling(passes));
+  EXPECT_FALSE(VerifyPassword(passes, "pw"));
+  const std::string within = HashWith("pw", MaxVerifyPasses, 64 * 1024);
+  EXPECT_TRUE(VerifyPassword(within, "pw"));
+  const std::string memory = HashWith("pw", 1, (MaxVerifyMemKiB + 1024) * 1024);
+  EXPECT_FALSE(VerifyPassword(memory, "pw"));
+  // Hand-edited lines: 4 GiB, absurd numbers, missing parameters.
+  const std::string salt = "$c2FsdHNhbHRzYWx0c2FsdA$aGFzaGhhc2hoYXNoaGFzaGhhc2hoYXNoaGFzaGhhc2g";
+  for (const std::string params : {"m=4194304,t=2,p=1", "m=65536,t=99999999999999999999,p=1",
+                                   "m=65536,t=2,p=64", "t=2,m=65536,p=1", "m=65536,t=2"})
+    EXPECT_FALSE(HashWithinCeiling("$argon2id$v=19$" + params + salt)) << params;
+  EXPECT_TRUE(HashWithinCeiling("$argon2id$v=19$m=65536,t=2,p=1" + salt));
+}
+
+TEST_F(UserStoreTest, CostlyHashNeverAdmits) {
+  const std::string costly = HashWith("pw", MaxVerifyPasses + 1, 64 * 1024);
+  Write("teuer\t" + costly + "\n");
+  TUserStore store(FFile);
+  EXPECT_EQ(store.Check("teuer", "pw"), TLoginResult::Wrong);
+}
+
+TEST_F(UserStoreTest, LockOutIsPerNameAndClientAddress) {
+  AddUser(FFile, "admin", "richtig");
+  TFakeClock clock;
+  TUserStore store(FFile, clock.Fn());
+  for (int i = 0; i < 5; ++i)
+    ASSERT_EQ(store.Check("admin", "falsch", "198.51.100.9"), TLoginResult::Wrong);
+  EXPECT_EQ(store.Check("admin", "richtig", "198.51.100.9"), TLoginResult::Locked);
+  // The staff's own address still logs in.
+  EXPECT_EQ(store.Check("admin", "richtig", "10.0.0.5"), TLoginResult::Ok);
+  clock.Now += 30s;
+  EXPECT_EQ(store.Check("admin", "richtig", "198.51.100.9"), TLoginResult::Ok);
+}
+
+TEST_F(UserStoreTest, NameCeilingCountsFailuresFromAllAddresses) {
+  AddUser(FFile, "admin", "richtig");
+  TFakeClock clock;
+  TUserStore store(FFile, clock.Fn());
+  // Four failures from each of 25 addresses: none of them locks its pair.
+  for (int a = 0; a < NameCeilingFailures / 4; ++a) {
+    for (int i = 0; i < 4; ++i)
+      ASSERT_EQ(store.Check("admin", "falsch", "203.0.113." + std::to_string(a)),
+                TLoginResult::Wrong);
+    clock.Now += 1s;
+  }
+  EXPECT_EQ(store.Check("admin", "richtig", "10.0.0.5"), TLoginResult::Locked);
+  EXPECT_EQ(store.Check("ADMIN", "richtig", "10.0.0.6"), TLoginResult::Locked);
+  EXPECT_EQ(store.Check("pflege", "x", "10.0.0.5"), TLoginResult::Wrong);  // other names go on
+  // The failures age out of the window.
+  clock.Now += NameCeilingWindow;
+  EXPECT_EQ(store.Check("admin", "richtig", "10.0.0.5"), TLoginResult::Ok);
 }
 
 }  // namespace

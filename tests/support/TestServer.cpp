@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "data/Connection.h"
+#include "resources/accounts/UserStore.h"
 
 namespace Qvz::Testing {
 namespace {
@@ -94,6 +95,11 @@ TTestHome::TTestHome(const std::string& seedSql, bool withConnectionFile) : FPat
   Settings.Port = 0;
   Settings.Threads = 4;
   Settings.JwtSecret = TestJwtSecret;
+  // A token verifies only for a user of the store: the names the tests' tokens carry.
+  static const std::string hash = Accounts::HashPassword("test-password-never-used");
+  std::string users;
+  for (const char* name : TokenUsers) users += std::string(name) + "\t" + hash + "\n";
+  std::ofstream(FPath / "ZarnipAppServerUsers.txt", std::ios::binary) << users;
 }
 
 TTestHome::~TTestHome() {

@@ -17,6 +17,8 @@
 namespace Qvz::Testing {
 
 inline constexpr const char* TestJwtSecret = TestSecret;
+// The users that a fresh test home's users file holds (with a password nobody knows).
+inline constexpr const char* TokenUsers[] = {"admin", "pflege", "m", "x"};
 
 struct THttpResult {
   int Status = 0;

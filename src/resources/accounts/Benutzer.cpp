@@ -36,7 +36,11 @@ void TBenutzer::Register() {
 }
 
 bool TTokenResource::Authenticate(const std::string& AUserName, const std::string& APassword) {
-  if (Accounts::TUserStore::ForServer().Check(AUserName, APassword) != Accounts::TLoginResult::Ok)
+  const Rest::THttpRequest* request = Context ? Context->Request : nullptr;
+  const std::string client = request ? request->RemoteAddress : std::string();
+  const std::function<bool()> gone = request ? request->ClientGone : std::function<bool()>();
+  if (Accounts::TUserStore::ForServer().Check(AUserName, APassword, client, gone) !=
+      Accounts::TLoginResult::Ok)
     return false;
   Token->SetUserName(AUserName);
   if (Rest::SameText(AUserName, "admin"))

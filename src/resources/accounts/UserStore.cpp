@@ -5,15 +5,19 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utf8proc.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 
 #include "base/Exceptions.h"
 #include "base/ProtokollWriter.h"
 #include "base/Utf8.h"
+#include "resources/accounts/PasswordPool.h"
 
 namespace Qvz::Accounts {
 namespace {
@@ -36,6 +40,8 @@ void InitSodium() {
 
 std::string SysError() { return std::strerror(errno); }
 
+std::int64_t UnixNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
 // Serialises the read-modify-write of the "user" commands across processes.
 class TLockFile {
  public:
@@ -44,6 +50,15 @@ class TLockFile {
     FFd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (FFd < 0)
       throw EFileError("Die Sperrdatei " + path + " kann nicht geöffnet werden: " + SysError());
+    // Made by root, it would bar the server's own account from the next change. Only root
+    // can hand it over; for anyone else it already is their own.
+    struct stat users {
+    }, lock{};
+    if (::stat(file.c_str(), &users) == 0 && ::fstat(FFd, &lock) == 0 &&
+        (lock.st_uid != users.st_uid || lock.st_gid != users.st_gid)) {
+      const int handedOver = ::fchown(FFd, users.st_uid, users.st_gid);
+      (void)handedOver;
+    }
     while (::flock(FFd, LOCK_EX) != 0) {
       if (errno == EINTR) continue;
       const std::string reason = SysError();
@@ -74,9 +89,14 @@ TUserFileContent ReadUserFile(const std::filesystem::path& file) {
 
 // Temporary file beside the target, flushed to disk, then renamed over it: a reader sees
 // the old or the new file, never half of one.
+// The replacement keeps the owner, group and mode of the file it replaces, so that a
+// command run as root leaves the file readable for the server's own account.
 void WriteAtomically(const std::filesystem::path& file, const std::string& text) {
   const std::string target = file.string();
   const std::string temp = target + ".tmp";
+  struct stat old {};
+  const bool replaces = ::stat(target.c_str(), &old) == 0;
+  const mode_t mode = replaces ? (old.st_mode & 07777) : 0600;
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) throw EFileError("Die Datei " + temp + " kann nicht angelegt werden: " + SysError());
   auto fail = [&](const std::string& what) {
@@ -85,7 +105,15 @@ void WriteAtomically(const std::filesystem::path& file, const std::string& text)
     ::unlink(temp.c_str());
     throw EFileError(what + ": " + reason);
   };
-  if (::fchmod(fd, 0600) != 0) fail("Die Rechte von " + temp + " können nicht gesetzt werden");
+  if (replaces) {
+    struct stat now {};
+    if (::fstat(fd, &now) != 0) fail("Die Datei " + temp + " kann nicht gelesen werden");
+    if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+        ::fchown(fd, old.st_uid, old.st_gid) != 0)
+      fail("Besitzer und Gruppe von " + target + " können nicht übernommen werden");
+  }
+  // After the owner: changing it clears the set-id bits.
+  if (::fchmod(fd, mode) != 0) fail("Die Rechte von " + temp + " können nicht gesetzt werden");
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -142,14 +170,15 @@ void Log(const std::string& text) {
 }  // namespace
 
 std::string FoldUserName(std::string_view name) {
-  std::u32string chars = Utf8::Decode(name);
-  for (auto& c : chars) {
-    if (c >= U'A' && c <= U'Z')
-      c += 32;
-    else if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-      c += 32;  // Latin-1: À..Þ except ×
-  }
-  return Utf8::Encode(chars);
+  utf8proc_uint8_t* folded = nullptr;
+  const utf8proc_ssize_t n = utf8proc_map(
+      reinterpret_cast<const utf8proc_uint8_t*>(name.data()),
+      static_cast<utf8proc_ssize_t>(name.size()), &folded,
+      static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE | UTF8PROC_CASEFOLD));
+  if (n < 0) return std::string(name);  // not UTF-8: compared as the bytes stand
+  std::string out(reinterpret_cast<const char*>(folded), static_cast<std::size_t>(n));
+  std::free(folded);
+  return out;
 }
 
 std::string CheckUserName(std::string_view name) {
@@ -191,7 +220,22 @@ TUserFileContent ParseUserFile(std::string_view text) {
       out.Error = where + "kein Tabulator zwischen Name und Hash";
       return out;
     }
-    TUserEntry entry{std::string(line.substr(0, tab)), std::string(line.substr(tab + 1))};
+    std::string_view rest = line.substr(tab + 1);
+    std::string_view changed;
+    if (const std::size_t second = rest.find('\t'); second != std::string_view::npos) {
+      changed = rest.substr(second + 1);
+      rest = rest.substr(0, second);
+    }
+    TUserEntry entry{std::string(line.substr(0, tab)), std::string(rest)};
+    if (!changed.empty()) {
+      const auto [end, ec] =
+          std::from_chars(changed.data(), changed.data() + changed.size(), entry.PasswordChanged);
+      if (ec != std::errc{} || end != changed.data() + changed.size() ||
+          entry.PasswordChanged < 0) {
+        out.Error = where + "keine gültige Zeit der letzten Passwortänderung";
+        return out;
+      }
+    }
     if (const std::string reason = CheckUserName(entry.Name); !reason.empty()) {
       out.Error = where + reason;
       return out;
@@ -216,7 +260,11 @@ TUserFileContent ParseUserFile(std::string_view text) {
 
 std::string FormatUserFile(const std::vector<TUserEntry>& users) {
   std::string out;
-  for (const auto& u : users) out += u.Name + "\t" + u.Hash + "\n";
+  for (const auto& u : users) {
+    out += u.Name + "\t" + u.Hash;
+    if (u.PasswordChanged > 0) out += "\t" + std::to_string(u.PasswordChanged);
+    out += "\n";
+  }
   return out;
 }
 
@@ -228,9 +276,27 @@ std::string HashPassword(std::string_view password) {
   return out;
 }
 
+bool HashWithinCeiling(std::string_view hash) {
+  // "$argon2id$v=19$m=65536,t=2,p=1$salt$hash"
+  const std::size_t start = hash.find("$m=");
+  if (hash.rfind("$argon2id$", 0) != 0 || start == std::string_view::npos) return false;
+  std::uint64_t values[3] = {};
+  const char* p = hash.data() + start + 1;
+  const char* end = hash.data() + hash.size();
+  const char keys[3] = {'m', 't', 'p'};
+  for (int i = 0; i < 3; ++i) {
+    if (end - p < 2 || p[0] != keys[i] || p[1] != '=') return false;
+    const auto [next, ec] = std::from_chars(p + 2, end, values[i]);
+    if (ec != std::errc{} || next == end || *next != (i < 2 ? ',' : '$')) return false;
+    p = next + 1;
+  }
+  return values[0] <= MaxVerifyMemKiB && values[1] <= MaxVerifyPasses &&
+         values[2] <= MaxVerifyLanes;
+}
+
 bool VerifyPassword(const std::string& hash, std::string_view password) {
   InitSodium();
-  if (hash.size() >= crypto_pwhash_STRBYTES) return false;
+  if (hash.size() >= crypto_pwhash_STRBYTES || !HashWithinCeiling(hash)) return false;
   char buffer[crypto_pwhash_STRBYTES] = {};
   std::memcpy(buffer, hash.data(), hash.size());
   return crypto_pwhash_str_verify(buffer, password.data(), password.size()) == 0;
@@ -251,7 +317,7 @@ void AddUser(const std::filesystem::path& file, const std::string& name,
   TUserFileContent content = ReadForChange(file);
   if (const TUserEntry* existing = FindUser(content.Users, name))
     throw Exception("Den Benutzer \"" + existing->Name + "\" gibt es schon.");
-  content.Users.push_back({name, hash});
+  content.Users.push_back({name, hash, UnixNow()});
   WriteAtomically(file, FormatUserFile(content.Users));
 }
 
@@ -264,6 +330,7 @@ void SetUserPassword(const std::filesystem::path& file, const std::string& name,
   TUserEntry* user = FindUser(content.Users, name);
   if (!user) throw Exception("Den Benutzer \"" + name + "\" gibt es nicht.");
   user->Hash = hash;
+  user->PasswordChanged = UnixNow();
   WriteAtomically(file, FormatUserFile(content.Users));
 }
 
@@ -286,10 +353,12 @@ std::vector<std::string> ListUsers(const std::filesystem::path& file) {
   return names;
 }
 
-TUserStore::TUserStore(std::filesystem::path file, TClock clock)
-    : FFile(std::move(file)), FClock(std::move(clock)) {}
+TUserStore::TUserStore(std::filesystem::path file, TClock clock, TPasswordPool* pool)
+    : FFile(std::move(file)),
+      FClock(std::move(clock)),
+      FPool(pool ? *pool : TPasswordPool::Shared()) {}
 
-std::chrono::steady_clock::time_point TUserStore::Now() const {
+TUserStore::TTime TUserStore::Now() const {
   return FClock ? FClock() : std::chrono::steady_clock::now();
 }
 
@@ -310,7 +379,7 @@ void TUserStore::RefreshLocked() {
   }
   if (FStamp && *FStamp == stamp) return;
   FStamp = stamp;
-  FHashes.clear();
+  FUsers.clear();
   FUsable = false;
   if (!stamp.Exists) {
     FUsable = true;
@@ -330,68 +399,54 @@ void TUserStore::RefreshLocked() {
         ". Bis sie berichtigt ist, kann sich niemand anmelden.");
     return;
   }
-  for (auto& u : content.Users) FHashes.emplace(FoldUserName(u.Name), std::move(u.Hash));
+  for (auto& u : content.Users) {
+    if (!HashWithinCeiling(u.Hash))
+      Log("Der Hash des Benutzers \"" + u.Name +
+          "\" verlangt mehr Speicher oder Durchläufe als erlaubt; seine Anmeldung wird "
+          "abgelehnt, bis das Passwort neu gesetzt ist.");
+    FUsers.emplace(FoldUserName(u.Name), TStoredUser{std::move(u.Hash), u.PasswordChanged});
+  }
   FUsable = true;
 }
 
-void TUserStore::PurgeFailures(std::chrono::steady_clock::time_point now) {
-  // Spraying many names must not grow the table without bound.
+void TUserStore::PurgeFailures(TTime now) {
+  // Spraying many names or addresses must not grow the tables without bound.
   constexpr std::size_t limit = 10000;
-  if (FFailures.size() < limit) return;
-  for (auto it = FFailures.begin(); it != FFailures.end();) {
-    if (it->second.InFlight == 0 && now - it->second.Last > ThrottleMaxLockout &&
-        now >= it->second.LockedUntil)
-      it = FFailures.erase(it);
-    else
-      ++it;
+  if (FFailures.size() >= limit) {
+    for (auto it = FFailures.begin(); it != FFailures.end();) {
+      if (it->second.InFlight == 0 && now - it->second.Last > ThrottleMaxLockout &&
+          now >= it->second.LockedUntil)
+        it = FFailures.erase(it);
+      else
+        ++it;
+    }
+  }
+  if (FNameFailures.size() >= limit) {
+    for (auto it = FNameFailures.begin(); it != FNameFailures.end();) {
+      NameLocked(it->second, now);  // drops the times outside the window
+      if (it->second.InFlight == 0 && it->second.Times.empty())
+        it = FNameFailures.erase(it);
+      else
+        ++it;
+    }
   }
 }
 
-TLoginResult TUserStore::Check(std::string_view name, std::string_view password) {
-  if (!CheckUserName(name).empty() || password.size() > MaxPasswordBytes)
-    return TLoginResult::Refused;
-  const std::string folded = FoldUserName(name);
-  std::string hash;
-  bool known = false;
-  {
-    std::lock_guard lock(FMutex);
-    RefreshLocked();
-    if (!FUsable) return TLoginResult::StoreUnusable;
-    const auto now = Now();
-    PurgeFailures(now);
-    TFailures& f = FFailures[folded];
-    // Below the threshold as many checks may run at once as failures are left; afterwards
-    // one at a time, so parallel guesses cannot pass the count.
-    const int allowed = f.Count < ThrottleFreeFailures ? ThrottleFreeFailures - f.Count : 1;
-    if (now < f.LockedUntil || f.InFlight >= allowed) return TLoginResult::Locked;
-    ++f.InFlight;
-    if (const auto it = FHashes.find(folded); it != FHashes.end()) {
-      hash = it->second;
-      known = true;
-    }
-  }
-  bool ok = false;
-  try {
-    ok = VerifyPassword(known ? hash : DummyHash(), password) && known;
-  } catch (...) {
-    std::lock_guard lock(FMutex);
-    --FFailures[folded].InFlight;
-    throw;
-  }
+bool TUserStore::NameLocked(TNameFailures& n, TTime now) const {
+  while (!n.Times.empty() && now - n.Times.front() >= NameCeilingWindow) n.Times.pop_front();
+  return static_cast<int>(n.Times.size()) + n.InFlight >= NameCeilingFailures;
+}
 
-  std::lock_guard lock(FMutex);
-  TFailures& f = FFailures[folded];
-  --f.InFlight;
-  if (ok) {
-    if (f.InFlight == 0)
-      FFailures.erase(folded);
-    else {
-      f.Count = 0;
-      f.LockedUntil = {};
-    }
-    return TLoginResult::Ok;
-  }
+void TUserStore::Release(const std::string& pairKey, const std::string& folded) {
+  --FFailures[pairKey].InFlight;
+  --FNameFailures[folded].InFlight;
+}
+
+void TUserStore::RecordFailure(const std::string& pairKey, const std::string& folded,
+                               std::string_view name, std::string_view client) {
   const auto now = Now();
+  const std::string from = client.empty() ? "" : " von " + std::string(client);
+  TFailures& f = FFailures[pairKey];
   ++f.Count;
   f.Last = now;
   if (f.Count >= ThrottleFreeFailures) {
@@ -400,10 +455,87 @@ TLoginResult TUserStore::Check(std::string_view name, std::string_view password)
     if (doublings < 16)
       lockout = std::min(ThrottleMaxLockout, ThrottleFirstLockout * (1 << doublings));
     f.LockedUntil = now + lockout;
-    Log("Anmeldung für den Benutzer \"" + std::string(name) + "\" nach " + std::to_string(f.Count) +
-        " Fehlversuchen in Folge für " + std::to_string(lockout.count()) + " Sekunden gesperrt.");
+    Log("Anmeldung für den Benutzer \"" + std::string(name) + "\"" + from + " nach " +
+        std::to_string(f.Count) + " Fehlversuchen in Folge für " + std::to_string(lockout.count()) +
+        " Sekunden gesperrt.");
   }
+  TNameFailures& n = FNameFailures[folded];
+  NameLocked(n, now);
+  n.Times.push_back(now);
+  if (static_cast<int>(n.Times.size()) == NameCeilingFailures)
+    Log("Anmeldung für den Benutzer \"" + std::string(name) + "\" nach " +
+        std::to_string(NameCeilingFailures) +
+        " Fehlversuchen innerhalb einer Stunde von allen Adressen gesperrt, zuletzt" +
+        (from.empty() ? std::string(" ohne Adresse") : from) + ".");
+}
+
+TLoginResult TUserStore::Check(std::string_view name, std::string_view password,
+                               std::string_view client, const std::function<bool()>& clientGone) {
+  if (!CheckUserName(name).empty() || password.size() > MaxPasswordBytes)
+    return TLoginResult::Refused;
+  const std::string folded = FoldUserName(name);
+  const std::string pairKey = folded + "\n" + std::string(client);
+  std::string hash;
+  bool known = false;
+  {
+    std::lock_guard lock(FMutex);
+    RefreshLocked();
+    if (!FUsable) return TLoginResult::StoreUnusable;
+    const auto now = Now();
+    PurgeFailures(now);
+    TFailures& f = FFailures[pairKey];
+    TNameFailures& n = FNameFailures[folded];
+    // Below the threshold as many checks may run at once as failures are left; afterwards
+    // one at a time, so parallel guesses cannot pass the count.
+    const int allowed = f.Count < ThrottleFreeFailures ? ThrottleFreeFailures - f.Count : 1;
+    if (now < f.LockedUntil || f.InFlight >= allowed || NameLocked(n, now))
+      return TLoginResult::Locked;
+    ++f.InFlight;
+    ++n.InFlight;
+    if (const auto it = FUsers.find(folded); it != FUsers.end()) {
+      hash = it->second.Hash;
+      known = true;
+    }
+  }
+  bool ok = false;
+  TPasswordPool::TOutcome outcome;
+  try {
+    outcome = FPool.Run([&] { ok = VerifyPassword(known ? hash : DummyHash(), password) && known; },
+                        clientGone);
+  } catch (...) {
+    std::lock_guard lock(FMutex);
+    Release(pairKey, folded);
+    throw;
+  }
+
+  std::lock_guard lock(FMutex);
+  Release(pairKey, folded);
+  if (outcome != TPasswordPool::TOutcome::Done) return TLoginResult::Busy;
+  if (ok) {
+    TFailures& f = FFailures[pairKey];
+    if (f.InFlight == 0)
+      FFailures.erase(pairKey);
+    else {
+      f.Count = 0;
+      f.LockedUntil = {};
+    }
+    return TLoginResult::Ok;
+  }
+  RecordFailure(pairKey, folded, name, client);
   return TLoginResult::Wrong;
+}
+
+bool TUserStore::AcceptsToken(std::string_view name, std::int64_t issuedAt) {
+  const std::string folded = FoldUserName(name);
+  std::lock_guard lock(FMutex);
+  RefreshLocked();
+  if (!FUsable) return false;
+  const auto it = FUsers.find(folded);
+  return it != FUsers.end() && issuedAt >= it->second.PasswordChanged;
+}
+
+bool ServerAcceptsToken(const std::string& name, std::int64_t issuedAt) {
+  return TUserStore::ForServer().AcceptsToken(name, issuedAt);
 }
 
 TUserStore& TUserStore::ForServer() {
