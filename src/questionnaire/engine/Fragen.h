@@ -14,6 +14,7 @@
 #include "data/Connection.h"
 #include "questionnaire/catalogue/KDSStammDaten.h"
 #include "questionnaire/engine/KatalogRecords.h"
+#include "questionnaire/engine/ListOfFrageKontexten.h"
 #include "questionnaire/engine/ListOfSortedKontexten.h"
 #include "questionnaire/engine/PatientenKDS.h"
 #include "questionnaire/patient/CustomPatientDaten.h"
@@ -34,9 +35,6 @@ struct TPatientenAntwortenRecord {
 };
 using TArrayOfPatientenAntworten = std::vector<TPatientenAntwortenRecord>;
 
-// Contexts by key (question ID "." variant); the dictionary refers to them, the ordered list
-// and the placeholder store own them.
-using TListOfFrageKontexten = std::unordered_map<std::string, TFrageKontext*>;
 // Chapters by chapter ID, with the keys of their contexts.
 using TListOfAdvancedKapitel = std::map<int, std::unique_ptr<TAdvancedKapitel>>;
 
@@ -146,7 +144,9 @@ class TFragenMod {
   bool IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const;
   // Adds the context under its key; EListError when the key is taken.
   void TrageInDictionaryEin(TFrageKontext& AFrageKontext);
+  void EntferneAusDictionary(TFrageKontext& AFrageKontext);
 
+  // Every context by key; the ordered list and the placeholder store own them.
   TListOfFrageKontexten FListOfFrageKontexten;
   TListOfSortedKontexten FListOfSortedKontexten;
   // Master contexts of questions without a context of their own: only in the dictionary.
