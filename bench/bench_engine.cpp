@@ -42,21 +42,17 @@ std::unique_ptr<TKDSStammdaten> Lade() {
   return s;
 }
 
-// What the build does with the contexts of a patient without stored answers, every catalogue
-// active.
-double gPhase[4];
-std::unique_ptr<TFragenMod> BaueEngine() {
-  auto T = [] { return std::chrono::steady_clock::now(); };
-  auto t0 = T();
+// What the build does for a patient without stored answers, every catalogue active: a context
+// per question in display order, filed under its chapter, each dependent linked with every
+// variant of its masters. Then every context's rules are evaluated once; with AWeitergabe a
+// changed visibility is passed on to the dependents at once, as the engine does.
+std::unique_ptr<TFragenMod> BaueEngine(bool AWeitergabe) {
   auto e = std::make_unique<TFragenMod>(Params(), gStammdaten);
   std::string liste = ",";
   for (int k = 1; k <= kKataloge; ++k) liste += std::to_string(k) + ",";
   e->SetKatalogIDListe(liste);
-  auto fr = e->FragenInAnzeigeReihenfolge();
-  auto t1 = T();
-  for (const auto* f : fr)
+  for (const auto* f : e->FragenInAnzeigeReihenfolge())
     e->RegistriereFrageKontext(e->ErstelleFrageKontext(*f, 1));
-  auto t2 = T();
   const auto& index = gStammdaten->FragenVonDenenIchAbhaenge().Items();
   for (const auto& k : e->ListOfSortedKontexten()) {
     if (!k->IstAbhaengig) continue;
@@ -72,27 +68,13 @@ std::unique_ptr<TFragenMod> BaueEngine() {
       }
     }
   }
-  auto t3 = T();
-  {
-    static bool once = false;
-    if (!once) {
-      once = true;
-      auto a = T();
-      std::size_t n = 0;
-      for (int r = 0; r < 3; ++r)
-        for (int q = 1; q <= 20000; ++q) n += e->FindeKontext(q, 1) != nullptr;
-      auto b = T();
-      std::printf("60000 lookups %.1f ms (%zu)\n", std::chrono::duration<double, std::milli>(b - a).count(), n);
-    }
+  for (const auto& k : e->ListOfSortedKontexten()) {
+    if (k->Abhaengigkeiten.empty()) continue;
+    if (AWeitergabe)
+      k->WerteAlleAbhaengigkeitenAus();
+    else if (const auto sichtbar = k->WerteEinzelneAbhaengigkeitAus())
+      k->SetSichtbar(*sichtbar);
   }
-  t3 = T();
-  for (const auto& k : e->ListOfSortedKontexten())
-    if (!k->Abhaengigkeiten.empty()) k->WerteAlleAbhaengigkeitenAus();
-  auto t4 = T();
-  gPhase[0] += std::chrono::duration<double, std::milli>(t1 - t0).count();
-  gPhase[1] += std::chrono::duration<double, std::milli>(t2 - t1).count();
-  gPhase[2] += std::chrono::duration<double, std::milli>(t3 - t2).count();
-  gPhase[3] += std::chrono::duration<double, std::milli>(t4 - t3).count();
   return e;
 }
 
@@ -109,37 +91,38 @@ BENCHMARK(BM_LadeKataloge)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_EngineAufbau(benchmark::State& state) {
   for (auto _ : state) {
-    auto e = BaueEngine();
+    auto e = BaueEngine(state.range(0) != 0);
     benchmark::DoNotOptimize(e.get());
     state.PauseTiming();
     e.reset();
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_EngineAufbau)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+// Argument 1: with the changes passed on.
+BENCHMARK(BM_EngineAufbau)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 class TRatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs)
       if (r.run_type == Run::RT_Iteration || r.aggregate_name == "median")
-        FTimes[r.run_name.function_name] = r.GetAdjustedRealTime();
+        FTimes[r.run_name.function_name + r.run_name.args] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     const double load = FTimes["BM_LadeKataloge"];
-    const double engine = FTimes["BM_EngineAufbau"];
-    if (load > 0 && engine > 0)
-      std::printf("engine %.1f ms, master data load %.1f ms, ratio %.3f\n", engine, load,
-                  engine / load);
+    for (const char* art : {"/0", "/1"}) {
+      const double engine = FTimes[std::string("BM_EngineAufbau") + art];
+      if (load > 0 && engine > 0)
+        std::printf("engine%s %.1f ms, master data load %.1f ms, ratio %.3f\n", art, engine, load,
+                    engine / load);
+    }
   }
 
  private:
   std::map<std::string, double> FTimes;
 };
-
-
 
 double Median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -159,29 +142,13 @@ int main(int argc, char** argv) {
   context->Home = dir;
   Qvz::SetServerContext(context);
   gStammdaten = Lade();
-  if (getenv("PROFIL")) { for (int i = 0; i < 40; ++i) BaueEngine(); return 0; }
-  if (getenv("MEM")) {
-    malloc_trim(0);
-    double h0 = HeapMB();
-    auto e = std::make_unique<TFragenMod>(Params(), gStammdaten);
-    e->SetKatalogIDListe(",1,2,3,4,5,6,7,8,9,10,");
-    auto fr = e->FragenInAnzeigeReihenfolge();
-    double h1 = HeapMB();
-    for (const auto* f : fr) { auto k = e->ErstelleFrageKontext(*f, 1); e->ListOfSortedKontexten().AddSorted(std::move(k)); }
-    double h2 = HeapMB();
-    for (const auto& k : e->ListOfSortedKontexten()) e->OrdneFrageKapitelZu(*k);
-    double h3 = HeapMB();
-    std::printf("order %.2f contexts %.2f chapters %.2f MB\n", h1-h0, h2-h1, h3-h2);
-    return 0;
-  }
-
   // Memory: the heap in use grows by this much per live engine.
   {
     constexpr int kEngines = 5;
     malloc_trim(0);
     const double before = HeapMB();
     std::vector<std::unique_ptr<TFragenMod>> engines;
-    for (int i = 0; i < kEngines; ++i) engines.push_back(BaueEngine());
+    for (int i = 0; i < kEngines; ++i) engines.push_back(BaueEngine(true));
     const double after = HeapMB();
     std::size_t kontexte = engines.front()->ListOfSortedKontexten().Count(), links = 0;
     for (const auto& k : engines.front()->ListOfSortedKontexten())
@@ -193,29 +160,33 @@ int main(int argc, char** argv) {
   std::printf("cycle guard log lines after 5 builds: %zu\n",
               static_cast<std::size_t>(std::count(log.begin(), log.end(), '\n')));
 
-  // Machine speed drifts, so the two are also taken in pairs, right after each other.
+  // Machine speed drifts, so the figures are also taken in rounds, right after each other.
   {
-    constexpr int kPaare = 21;
-    std::vector<double> loads, engines, ratios;
-    for (int i = 0; i < kPaare; ++i) {
+    constexpr int kRunden = 21;
+    std::vector<double> loads, einmal, weiter, r0, r1;
+    const auto Ms = [](auto a, auto b) {
+      return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    for (int i = 0; i < kRunden; ++i) {
       const auto t0 = std::chrono::steady_clock::now();
       auto s = Lade();
       const auto t1 = std::chrono::steady_clock::now();
-      auto e = BaueEngine();
+      auto e0 = BaueEngine(false);
       const auto t2 = std::chrono::steady_clock::now();
-      const double load = std::chrono::duration<double, std::milli>(t1 - t0).count();
-      const double engine = std::chrono::duration<double, std::milli>(t2 - t1).count();
-      loads.push_back(load);
-      engines.push_back(engine);
-      ratios.push_back(engine / load);
+      e0.reset();
+      const auto t3 = std::chrono::steady_clock::now();
+      auto e1 = BaueEngine(true);
+      const auto t4 = std::chrono::steady_clock::now();
+      loads.push_back(Ms(t0, t1));
+      einmal.push_back(Ms(t1, t2));
+      weiter.push_back(Ms(t3, t4));
+      r0.push_back(einmal.back() / loads.back());
+      r1.push_back(weiter.back() / loads.back());
     }
-    std::sort(ratios.begin(), ratios.end());
-    std::printf("phases: order %.1f, contexts %.1f, links %.1f, eval %.1f ms\n", gPhase[0] / (kPaare + 5), gPhase[1] / (kPaare + 5), gPhase[2] / (kPaare + 5), gPhase[3] / (kPaare + 5));
     std::printf(
-        "paired, %d rounds: engine %.1f ms, master data load %.1f ms (medians); ratio median "
-        "%.3f, quartiles %.3f to %.3f\n",
-        kPaare, Median(engines), Median(loads), Median(ratios), ratios[kPaare / 4],
-        ratios[kPaare - 1 - kPaare / 4]);
+        "%d rounds, medians: master data load %.1f ms; engine, rules once %.1f ms (ratio %.3f); "
+        "engine, changes passed on %.1f ms (ratio %.3f)\n",
+        kRunden, Median(loads), Median(einmal), Median(r0), Median(weiter), Median(r1));
   }
 
   std::vector<char*> args{argv[0]};
