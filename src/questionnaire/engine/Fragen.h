@@ -146,6 +146,8 @@ class TFragenMod {
   void TrageInDictionaryEin(TFrageKontext& AFrageKontext);
   void EntferneAusDictionary(TFrageKontext& AFrageKontext);
 
+  // First, so that it goes last: everything below refers to the master data.
+  std::shared_ptr<const TKDSStammdaten> FStammdaten;
   // Every context by key; the ordered list and the placeholder store own them.
   TListOfFrageKontexten FListOfFrageKontexten;
   TListOfSortedKontexten FListOfSortedKontexten;
@@ -173,7 +175,6 @@ class TFragenMod {
   std::string FZarnipPfad;
   std::string FMandantID;
   std::unique_ptr<TCustomPatientDaten> FPatientDaten;
-  std::shared_ptr<const TKDSStammdaten> FStammdaten;
 };
 
 }  // namespace Qvz::Moduls::Fragen
