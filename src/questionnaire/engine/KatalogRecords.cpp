@@ -86,6 +86,7 @@ class TKleineListe {
     FMehr.resize(AAnzahl > N ? AAnzahl - N : 0);
   }
   void clear() { kuerze(0); }
+  void pop_back() { kuerze(FAnzahl - 1); }
   bool enthaelt(const T& AWert) {
     for (std::size_t i = 0; i < FAnzahl; ++i)
       if ((*this)[i] == AWert) return true;
@@ -346,7 +347,8 @@ void TFrageKontext::InformiereAbhaengigeFragen() {
     std::size_t Naechster;
     bool Markiert;
   };
-  std::vector<TSchritt> stapel{{this, 0, false}};
+  TKleineListe<TSchritt, 32> stapel;
+  stapel.push_back({this, 0, false});
   bool gemeldet = false;
   try {
     while (!stapel.empty()) {
@@ -370,8 +372,8 @@ void TFrageKontext::InformiereAbhaengigeFragen() {
       }
     }
   } catch (...) {
-    for (const auto& s : stapel)
-      if (s.Markiert) s.Kontext->fInAuswertung = false;
+    for (std::size_t i = 0; i < stapel.size(); ++i)
+      if (stapel[i].Markiert) stapel[i].Kontext->fInAuswertung = false;
     throw;
   }
 }
