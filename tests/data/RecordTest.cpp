@@ -310,6 +310,7 @@ TEST_P(RecordTest, EditCancelRestoresTheStoredValues) {
 }
 
 TEST_P(RecordTest, RefusedPostHidesTheDatabaseTextAndValidationStopsIt) {
+  ZARNIP_SKIP_REFUSED_STATEMENTS_ON(GetParam());
   auto n = TDBObject::Create<TNotiz>(connection);
   n->LoadFromID(1);
   n->Edit();

@@ -17,6 +17,13 @@
 namespace Qvz::Testing {
 
 inline constexpr const char* TestJwtSecret = TestSecret;
+
+// The SQLite ODBC driver of the tests writes past its buffer when a statement fails
+// (valgrind: SQLNativeSql), which corrupts the heap; SQL Server's drivers are not affected.
+// Tests of refused statements therefore run on the embedded session only.
+#define ZARNIP_SKIP_REFUSED_STATEMENTS_ON(connector) \
+  if (std::string(connector) == "ODBC")              \
+  GTEST_SKIP() << "the SQLite ODBC driver overruns its buffer on errors"
 // The users that a fresh test home's users file holds (with a password nobody knows).
 inline constexpr const char* TokenUsers[] = {"admin", "pflege", "m", "x"};
 

@@ -15,6 +15,7 @@
 #include "questionnaire/catalogue/KDSStammDaten.h"
 #include "questionnaire/engine/AntwortTabellen.h"
 #include "questionnaire/engine/KatalogRecords.h"
+#include "questionnaire/engine/ListOfFrageKontexten.h"
 #include "questionnaire/engine/ListOfSortedKontexten.h"
 #include "questionnaire/engine/PatientenKDS.h"
 #include "questionnaire/patient/CustomPatientDaten.h"
@@ -35,9 +36,6 @@ struct TPatientenAntwortenRecord {
 };
 using TArrayOfPatientenAntworten = std::vector<TPatientenAntwortenRecord>;
 
-// Contexts by key (question ID "." variant); the dictionary refers to them, the ordered list
-// and the placeholder store own them.
-using TListOfFrageKontexten = std::unordered_map<std::string, TFrageKontext*>;
 // Chapters by chapter ID, with the keys of their contexts.
 using TListOfAdvancedKapitel = std::map<int, std::unique_ptr<TAdvancedKapitel>>;
 
@@ -147,7 +145,11 @@ class TFragenMod {
   bool IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const;
   // Adds the context under its key; EListError when the key is taken.
   void TrageInDictionaryEin(TFrageKontext& AFrageKontext);
+  void EntferneAusDictionary(TFrageKontext& AFrageKontext);
 
+  // First, so that it goes last: everything below refers to the master data.
+  std::shared_ptr<const TKDSStammdaten> FStammdaten;
+  // Every context by key; the ordered list and the placeholder store own them.
   TListOfFrageKontexten FListOfFrageKontexten;
   TListOfSortedKontexten FListOfSortedKontexten;
   // Master contexts of questions without a context of their own: only in the dictionary.
@@ -174,8 +176,6 @@ class TFragenMod {
   std::string FZarnipPfad;
   std::string FMandantID;
   std::unique_ptr<TCustomPatientDaten> FPatientDaten;
-  std::shared_ptr<const TKDSStammdaten> FStammdaten;
-
   // ---- Computations on a built engine: conditional answers, sums and means, answer options
   // from dependencies, repeated blocks, counts, completeness and automatic counting ----
  public:
