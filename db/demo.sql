@@ -426,3 +426,6 @@ INSERT INTO KatalogPatientenAntworten (PatientID, FrageID, Variante, Antwort) VA
 INSERT INTO PatientenInfo (PatientID, BadoStatus, BadoWertung, BadoVollstaendigAm, EBericht, WirdKontaktZahlManuellErfasst, KDSGeaendertAm, KDSGeaendertVonID) VALUES
   (1, 'Unvollständig', 0, NULL, '', 0, '2026-12-01 10:15:00', 1),
   (2, 'Vollständig', 1, '2026-11-20 00:00:00', '', 1, '2026-11-20 09:00:00', 1);
+
+-- Questionnaire engine computations
+UPDATE MxVarLog SET Zaehlkont = 1 WHERE MandantID = 1;

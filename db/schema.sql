@@ -619,3 +619,7 @@ CREATE TABLE IF NOT EXISTS PatientenInfo (
   ImportiertAm DATETIME,
   ImportiertVon VARCHAR(100) COLLATE NOCASE
 );
+
+-- Questionnaire engine computations
+-- Whether the client's contacts are counted automatically.
+ALTER TABLE MxVarLog ADD COLUMN Zaehlkont BIT;

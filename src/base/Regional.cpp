@@ -130,21 +130,26 @@ bool AtEnd(std::string_view s, size_t pos) {
   return pos == s.size();
 }
 
+// The 15 significant digits of |value|, rounded, and the decimal exponent of the first.
+int SignificantDigits(double value, std::string& digits) {
+  char buf[40];
+  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14)
+       .ptr = 0;
+  digits.clear();
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (IsDigit(*p)) digits.push_back(*p);
+  return std::atoi(p + 1);
+}
+
 }  // namespace
 
 std::string FloatToStr(double value) {
   if (std::isnan(value)) return "NAN";
   if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
   if (value == 0) return "0";
-  char buf[40];
-  // d.dddddddddddddde±x: 15 significant digits, rounded.
-  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 14)
-       .ptr = 0;
   std::string digits;
-  const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (IsDigit(*p)) digits.push_back(*p);
-  const int exp10 = std::atoi(p + 1);
+  const int exp10 = SignificantDigits(value, digits);
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
 
   std::string out = value < 0 ? "-" : "";
@@ -171,6 +176,45 @@ std::string FloatToStr(double value) {
       out += ',';
       out.append(digits, n);
     }
+  }
+  return out;
+}
+
+std::string FloatToStrFixed(double value, int ADigits) {
+  if (!std::isfinite(value)) return FloatToStr(value);
+  const int decimals = ADigits < 0 ? 0 : (ADigits > 18 ? 18 : ADigits);
+  std::string scaled = "0";  // the value times 10^decimals, rounded, as decimal digits
+  if (value != 0) {
+    std::string digits;
+    const int intDigits = SignificantDigits(value, digits) + 1;
+    if (intDigits > 15) return FloatToStr(value);
+    const int keep = intDigits + decimals;
+    if (keep >= static_cast<int>(digits.size())) {
+      scaled = digits + std::string(static_cast<size_t>(keep) - digits.size(), '0');
+    } else if (keep >= 0) {
+      scaled = digits.substr(0, static_cast<size_t>(keep));
+      if (digits[static_cast<size_t>(keep)] >= '5') {
+        // Half away from zero: carry through the kept digits.
+        int i = keep - 1;
+        for (; i >= 0 && scaled[static_cast<size_t>(i)] == '9'; --i)
+          scaled[static_cast<size_t>(i)] = '0';
+        if (i >= 0)
+          ++scaled[static_cast<size_t>(i)];
+        else
+          scaled.insert(scaled.begin(), '1');
+      }
+      if (scaled.empty()) scaled = "0";
+    }
+  }
+  if (scaled.size() < static_cast<size_t>(decimals) + 1)
+    scaled.insert(0, static_cast<size_t>(decimals) + 1 - scaled.size(), '0');
+  const bool zero = scaled.find_first_not_of('0') == std::string::npos;
+  std::string out = value < 0 && !zero ? "-" : "";
+  const size_t intLen = scaled.size() - static_cast<size_t>(decimals);
+  out.append(scaled, 0, intLen);
+  if (decimals > 0) {
+    out += ',';
+    out.append(scaled, intLen);
   }
   return out;
 }

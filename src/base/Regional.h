@@ -15,6 +15,10 @@ namespace Qvz {
 // General format with 15 significant digits: "1,5", "-0,25", "100", "1E15", "1,5E-7";
 // "NAN", "INF" and "-INF" for the values that are no numbers.
 std::string FloatToStr(double value);
+// Fixed-point with ADigits decimals (0 to 18, clamped): the value as its 15 significant
+// digits, rounded half away from zero to the decimals ("0,13" for 0.125 and 2 decimals).
+// More than 15 digits before the separator, "NAN" and "INF" are written as FloatToStr does.
+std::string FloatToStrFixed(double value, int ADigits);
 // Optional blanks, sign, digits with an optional "," and an optional exponent ("1,5E3"),
 // optional blanks. No thousands separator, no ".".
 std::optional<double> TryStrToFloat(std::string_view text);

@@ -37,6 +37,40 @@ TEST(Regional, FloatToStr) {
   for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.Value), c.Text) << c.Value;
 }
 
+TEST(Regional, FloatToStrFixed) {
+  const struct {
+    double Value;
+    int Digits;
+    const char* Text;
+  } cases[] = {
+      {8, 2, "8,00"},
+      {0, 2, "0,00"},
+      {0, 0, "0"},
+      {4, 0, "4"},
+      {0.125, 2, "0,13"},    // an exact tie goes away from zero
+      {-0.125, 2, "-0,13"},  // also below zero
+      {2.675, 2, "2,68"},    // binary 2.67499..., seen at 15 digits a tie
+      {1.005, 2, "1,01"},
+      {2.5, 0, "3"},
+      {-2.5, 0, "-3"},
+      {0.5, 0, "1"},
+      {0.4999, 0, "0"},
+      {9.995, 2, "10,00"},  // the carry adds a digit
+      {-0.001, 2, "0,00"},  // no sign on a rounded zero
+      {0.005, 2, "0,01"},
+      {0.0004, 2, "0,00"},
+      {1.0 / 3, 20, "0,333333333333333000"},  // at most 18 decimals, 15 digits
+      {1.0 / 3, -4, "0"},                     // below 0 decimals counts as 0
+      {123456789012345.6, 1, "123456789012346,0"},
+      {1e16, 2, "1E16"},
+      {-2.5e20, 2, "-2,5E20"},
+      {std::numeric_limits<double>::infinity(), 2, "INF"},
+      {std::nan(""), 2, "NAN"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToStrFixed(c.Value, c.Digits), c.Text) << c.Value << " " << c.Digits;
+}
+
 TEST(Regional, StrToFloat) {
   const struct {
     const char* Text;

@@ -13,6 +13,7 @@
 #include "base/DateTime.h"
 #include "data/Connection.h"
 #include "questionnaire/catalogue/KDSStammDaten.h"
+#include "questionnaire/engine/AntwortTabellen.h"
 #include "questionnaire/engine/KatalogRecords.h"
 #include "questionnaire/engine/ListOfSortedKontexten.h"
 #include "questionnaire/engine/PatientenKDS.h"
@@ -174,6 +175,61 @@ class TFragenMod {
   std::string FMandantID;
   std::unique_ptr<TCustomPatientDaten> FPatientDaten;
   std::shared_ptr<const TKDSStammdaten> FStammdaten;
+
+  // ---- Computations on a built engine: conditional answers, sums and means, answer options
+  // from dependencies, repeated blocks, counts, completeness and automatic counting ----
+ public:
+  // The conditional answer of the context, then its dependents are informed.
+  void BildeBedingteAntwort(TFrageKontext& AFrageKontext);
+  // The sum or mean answer of the context; a question without summand rows is left alone.
+  void BildeSumme(TFrageKontext& AFrageKontext);
+  // Pass a changed answer on to the questions that refer to it and to the sums that use it.
+  void InformiereReferenzFragen(const TFrageKontext& AFrageKontext);
+  void InformiereSummenRecords(const TFrageKontext& AFrageKontext);
+
+  // Rebuilds the table of individual answers of the question's master questions.
+  const TIndividuelleAntworten& GetIndividuelleAntworten(int AID);
+  const TIndividuelleAntworten& IndividuelleAntworten() const { return IndividuelleAntwortenQry; }
+  // Fills AntwortenQry with the options of the question in the variant; their values, each
+  // followed by CR LF.
+  std::string ErmittleAntworten(int AFrageID, int AVariante, TAntwortOptionen& AntwortenQry);
+  // The value of a patient-data field, formatted, from the engine's patient data source.
+  std::string GetAntwortAusDB(const std::string& ADBFeldName, const std::string& AFormatierung);
+
+  // Variant AVariante of the topic's block, copied from variant AVariante - 1.
+  void DupliziereWiederholerBlock(int AThemenID, int AVariante);
+  void LoescheWiederholerBlockAusListOfFrageKontexte(int AThemenID, int AVariante);
+  // APatientID is the decimal text the answer request receives.
+  void LoescheWiederholerBlockAusDB(const std::string& APatientID, int AVariante,
+                                    const TFrageKontext& AFrageKontext);
+  // Stores the first answer of a block's master and an empty answer for every other question
+  // of the variant that has a context and no stored answer yet.
+  void SpeichereWiederholerBlockInDB(const std::string& AAntwort, const std::string& APatientID,
+                                     int AVariante, const TFrageKontext& AFrageKontext);
+  void FuelleLueckenInWiederholern();
+  // The number of contexts of the question, every variant wherever it stands.
+  int ErmittleAnzahlDerVarianten(int AFrageID) const;
+
+  int GetAnzahlFragenZuKapitel(const TAdvancedKapitel& AKapitel, bool ABeginn, bool AVerlauf,
+                               bool AEnde, bool AAlleFragen) const;
+  int GetAnzahlBeantworteteFragenZuKapitel(const TAdvancedKapitel& AKapitel, bool ABeginn,
+                                           bool AVerlauf, bool AEnde, bool AAlleFragen) const;
+  bool IstBadoVollstaendig(int APatientID);
+  bool WerdenKontakteAutomatischGezaehlt();
+  bool WirdEinzelwertAutomatischGezaehlt(int APatientID, const std::string& APatNr,
+                                         const std::string& AMandantID, int AMandantSQLID);
+  // The answer of a master question without a context, cached for the engine's life.
+  std::string GetAntwort(int AFrageID, int AVariante, int AKatalogID, int APatientID,
+                         const std::string& APatNr);
+
+ protected:
+  TPatientenKDS& PatientenKDSGeladen() const;
+  // The contexts that stand for source question AQuelle of the computed context: its own
+  // variant in the same topic, otherwise every variant up to the first gap.
+  std::vector<TFrageKontext*> KontexteFuerQuelle(const TFrage& AQuelle,
+                                                 const TFrageKontext& AFrageKontext) const;
+
+  TIndividuelleAntworten IndividuelleAntwortenQry;
 };
 
 }  // namespace Qvz::Moduls::Fragen
