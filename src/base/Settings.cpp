@@ -65,6 +65,8 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile) {
   s.TlsKey = ReadString(*c, "Server.TlsKey", "");
   s.MaxBodyBytes = static_cast<std::size_t>(
       ReadInt(*c, "Server.MaxBodyBytes", static_cast<int>(s.MaxBodyBytes), 1024, 1 << 30));
+  s.EngineIdleMinutes = ReadInt(*c, "Server.EngineIdleMinutes", s.EngineIdleMinutes, 1, 24 * 60);
+  s.MaxEngines = ReadInt(*c, "Server.MaxEngines", s.MaxEngines, 1, 100000);
   s.Driver = Poco::toLower(ReadString(*c, "Database.Driver", s.Driver));
   if (s.Driver != "sqlite" && s.Driver != "sqlserver")
     throw Exception("Ungültiger Wert für Database.Driver: " + s.Driver);

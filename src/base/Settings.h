@@ -19,6 +19,9 @@ struct TServerSettings {
   std::string TlsCertificate;
   std::string TlsKey;
   std::size_t MaxBodyBytes = 32 * 1024 * 1024;
+  // Questionnaire engines: freed after this many idle minutes; at most this many at once.
+  int EngineIdleMinutes = 30;
+  int MaxEngines = 200;
   // [Database]
   std::string Driver = "sqlite";
   std::string OdbcDriver = "FreeTDS";

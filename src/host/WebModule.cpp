@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "base/Settings.h"
 #include "questionnaire/catalogue/StammdatenSetup.h"
+#include "questionnaire/resources/FragenMods.h"
 #include "rest/Json.h"
 
 namespace Qvz::ZarnipAppWebModuleUnit {
@@ -98,6 +99,9 @@ void TProcessSetup::Run() {
   Data::SetServerConnection(connection);
   try {
     Questionnaire::ErstelleKDSStammdaten(connection, Today());
+    const auto& settings = ServerContext()->Settings;
+    Moduls::Fragen::ErstelleFragenMods(std::chrono::minutes(settings.EngineIdleMinutes),
+                                       static_cast<std::size_t>(settings.MaxEngines));
   } catch (...) {
     Questionnaire::FreigebenKDSStammdaten();
     Data::SetServerConnection(nullptr);
@@ -108,6 +112,8 @@ void TProcessSetup::Run() {
 
 void TProcessSetup::Free() {
   std::lock_guard lock(FMutex);
+  // The engines hold connections of their own and read the master data.
+  Moduls::Fragen::FreigebenFragenMods();
   Data::SetServerConnection(nullptr);
   Questionnaire::FreigebenKDSStammdaten();
   FComplete.store(false);

@@ -20,7 +20,7 @@ class TProcessSetup {
   // Runs the set-up unless it has completed; a caller that finds it running waits.
   void Run();
   bool Complete() const { return FComplete.load(); }
-  // Frees the server connection, then the master data.
+  // Frees the questionnaire engines, then the server connection, then the master data.
   void Free();
 
  private:
