@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "data/Connection.h"
 #include "KatalogGenerator.h"
+#include "data/Connection.h"
 #include "questionnaire/catalogue/KDSStammDaten.h"
 
 namespace {

@@ -44,8 +44,7 @@ void TFragenMod::DoOnGetFrageKontext(int AFrageID, int AVariante,
 }
 
 TFrageKontext* TFragenMod::FindeKontext(int AFrageID, int AVariante) const {
-  const auto it = FListOfFrageKontexten.find(Key(AFrageID, AVariante));
-  return it == FListOfFrageKontexten.end() ? nullptr : it->second;
+  return FListOfFrageKontexten.Find(AFrageID, AVariante);
 }
 
 TFrageKontext& TFragenMod::GetKontext(int AFrageID, int AVariante) const {
@@ -61,9 +60,7 @@ void TFragenMod::DeleteAntwort(int AFrageID, int AVariante) {
 void TFragenMod::DeleteFrageKontext(TFrageKontext* AFrageKontext) {
   if (!AFrageKontext) return;
   try {
-    const auto it = FListOfFrageKontexten.find(AFrageKontext->GetKey());
-    if (it != FListOfFrageKontexten.end() && it->second == AFrageKontext)
-      FListOfFrageKontexten.erase(it);
+    EntferneAusDictionary(*AFrageKontext);
     const auto loese = [AFrageKontext](TFrageKontext& k) {
       Entferne(k.AbhaengendeFrageRecords, AFrageKontext);
       Entferne(k.AbhaengigeFrageRecords, AFrageKontext);
@@ -94,9 +91,14 @@ std::string TFragenMod::DupliziereFrageKontext(const TFrageKontext& AFrageKontex
 }
 
 void TFragenMod::TrageInDictionaryEin(TFrageKontext& AFrageKontext) {
+  AFrageKontext.GetKey();  // a variant of 0 becomes 1
   // The dictionary refuses a second context under a key, like a keyed list.
-  const auto [it, neu] = FListOfFrageKontexten.try_emplace(AFrageKontext.GetKey(), &AFrageKontext);
-  if (!neu) throw EListError("Duplikate nicht zulässig");
+  if (!FListOfFrageKontexten.Add(AFrageKontext.FrageID(), AFrageKontext.Variante, &AFrageKontext))
+    throw EListError("Duplikate nicht zulässig");
+}
+
+void TFragenMod::EntferneAusDictionary(TFrageKontext& AFrageKontext) {
+  FListOfFrageKontexten.Remove(AFrageKontext.FrageID(), AFrageKontext.Variante, &AFrageKontext);
 }
 
 TFrageKontext& TFragenMod::RegistriereFrageKontext(std::unique_ptr<TFrageKontext> AFrageKontext) {

@@ -15,6 +15,7 @@
 #include "questionnaire/catalogue/KDSStammDaten.h"
 #include "questionnaire/engine/AntwortTabellen.h"
 #include "questionnaire/engine/KatalogRecords.h"
+#include "questionnaire/engine/ListOfFrageKontexten.h"
 #include "questionnaire/engine/ListOfSortedKontexten.h"
 #include "questionnaire/engine/PatientenKDS.h"
 #include "questionnaire/patient/CustomPatientDaten.h"
@@ -35,9 +36,6 @@ struct TPatientenAntwortenRecord {
 };
 using TArrayOfPatientenAntworten = std::vector<TPatientenAntwortenRecord>;
 
-// Contexts by key (question ID "." variant); the dictionary refers to them, the ordered list
-// and the placeholder store own them.
-using TListOfFrageKontexten = std::unordered_map<std::string, TFrageKontext*>;
 // Chapters by chapter ID, with the keys of their contexts.
 using TListOfAdvancedKapitel = std::map<int, std::unique_ptr<TAdvancedKapitel>>;
 
@@ -168,7 +166,9 @@ class TFragenMod {
   void VerknuepfeKontexte();
   // The contexts of the ordered list as they stand, for walks that add contexts.
   std::vector<TFrageKontext*> SortierteKontexte() const;
+  void EntferneAusDictionary(TFrageKontext& AFrageKontext);
 
+  // Every context by key; the ordered list and the placeholder store own them.
   TListOfFrageKontexten FListOfFrageKontexten;
   TListOfSortedKontexten FListOfSortedKontexten;
   // Master contexts of questions without a context of their own: only in the dictionary.

@@ -172,8 +172,8 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
                                   std::make_unique<Statics::KatalogRecords::TAntwortTyp>());
       platzhalter->Variante = 1;
       platzhalter->BasisTyp = basisTyp;
-      platzhalter->SetAntwort(GetAntwort(masterID, 1, KatalogIDVon(AFrageKontext), FPatientID,
-                                         FPatNr));
+      platzhalter->SetAntwort(
+          GetAntwort(masterID, 1, KatalogIDVon(AFrageKontext), FPatientID, FPatNr));
       TFrageKontext& p = RegistrierePlatzhalter(std::move(platzhalter));
       AFrageKontext.AbhaengendeFrageRecords.push_back(&p);
       zuletzt = &p;
@@ -203,9 +203,8 @@ void TFragenMod::SchreibeAbgeleiteteAntworten(bool AVollstaendig) {
 
 void TFragenMod::SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext) {
   const auto& typ = *AFrageKontext.AntwortTyp;
-  if (typ.SQLFeldName() == "Kontaktzahl" &&
-      !(AFrageKontext.WerdenKontakteAutomatischGezaehlt &&
-        AFrageKontext.GetWirdEinzelwertAutomatischGezaehlt()))
+  if (typ.SQLFeldName() == "Kontaktzahl" && !(AFrageKontext.WerdenKontakteAutomatischGezaehlt &&
+                                              AFrageKontext.GetWirdEinzelwertAutomatischGezaehlt()))
     return;
   if (!typ.OptionalerWert().empty() &&
       Enthaelt("|" + typ.OptionalerWert() + "|", "|" + AFrageKontext.GetAntwort() + "|"))

@@ -10,15 +10,29 @@ namespace Qvz::Statics::KatalogRecords {
 namespace {
 
 using ClassHelper::Generics::CompareOrdinal;
-using ClassHelper::Generics::TStringHelper;
 
-constexpr const char* kTrenner = " - ";
+constexpr std::string_view kTrenner = " - ";
 // Answers of this type keep their " - " as part of the value.
 constexpr int kAntwortTypOhneWertTeil = 117;
 
-std::string WertVorTrenner(const std::string& AText) {
+// Without leading and trailing characters up to U+0020.
+std::string_view Getrimmt(std::string_view AText) {
+  while (!AText.empty() && static_cast<unsigned char>(AText.front()) <= 0x20)
+    AText.remove_prefix(1);
+  while (!AText.empty() && static_cast<unsigned char>(AText.back()) <= 0x20) AText.remove_suffix(1);
+  return AText;
+}
+
+// The part before the first " - ", trimmed; the whole text when it has none.
+std::string_view WertTeil(std::string_view AText) {
   const auto at = AText.find(kTrenner);
-  return TStringHelper(std::string_view(AText).substr(0, at)).Trim();
+  return at == std::string_view::npos ? AText : Getrimmt(AText.substr(0, at));
+}
+
+std::string_view WertTeilDerAntwort(const TFrageKontext& AKontext) {
+  if (AKontext.AntwortTyp && AKontext.AntwortTyp->ID() == kAntwortTypOhneWertTeil)
+    return AKontext.GetAntwort();
+  return WertTeil(AKontext.GetAntwort());
 }
 
 // Questions whose answers count as masters even while they are hidden.
@@ -26,8 +40,7 @@ bool ZaehltAuchUnsichtbar(int AFrageID) {
   return AFrageID == 1269 || AFrageID == 2970 || AFrageID == 3124;
 }
 
-bool Ordnet(const std::string& AOperator, const std::string& V, const std::string& W,
-            bool& AErgebnis) {
+bool Ordnet(std::string_view AOperator, std::string_view V, std::string_view W, bool& AErgebnis) {
   // Both texts count as numbers only when both are non-empty and both parse.
   double v = 0, w = 0;
   bool zahlen = false;
@@ -52,46 +65,120 @@ bool Ordnet(const std::string& AOperator, const std::string& V, const std::strin
   return true;
 }
 
+// A list that keeps its first elements in place and only a longer one on the heap: a visibility
+// evaluation has a handful of terms and runs for every context.
+template <class T, std::size_t N>
+class TKleineListe {
+ public:
+  std::size_t size() const { return FAnzahl; }
+  bool empty() const { return FAnzahl == 0; }
+  T& operator[](std::size_t i) { return i < N ? FFest[i] : FMehr[i - N]; }
+  T& back() { return (*this)[FAnzahl - 1]; }
+  void push_back(const T& AWert) {
+    if (FAnzahl < N)
+      FFest[FAnzahl] = AWert;
+    else
+      FMehr.push_back(AWert);
+    ++FAnzahl;
+  }
+  void kuerze(std::size_t AAnzahl) {
+    FAnzahl = AAnzahl;
+    FMehr.resize(AAnzahl > N ? AAnzahl - N : 0);
+  }
+  void clear() { kuerze(0); }
+  bool enthaelt(const T& AWert) {
+    for (std::size_t i = 0; i < FAnzahl; ++i)
+      if ((*this)[i] == AWert) return true;
+    return false;
+  }
+
+ private:
+  T FFest[N]{};
+  std::vector<T> FMehr;
+  std::size_t FAnzahl = 0;
+};
+
+using TTerme = TKleineListe<TAuswertung, 16>;
+
 // One merge pass: neighbours that meet the condition are joined into the left one, which
 // takes the right one's link, and the joined term is compared with the next one again.
 template <class Bedingung>
-void Verschmelze(TArrayOfAuswertung& ATerme, Bedingung ABedingung, bool AUnd) {
+void Verschmelze(TTerme& ATerme, Bedingung ABedingung, bool AUnd) {
+  if (ATerme.empty()) return;
   std::size_t out = 0;
   for (std::size_t i = 1; i < ATerme.size(); ++i) {
     TAuswertung& links = ATerme[out];
-    TAuswertung& rechts = ATerme[i];
+    const TAuswertung rechts = ATerme[i];
     if (ABedingung(links, rechts)) {
       links.Ergebnis =
           AUnd ? (links.Ergebnis && rechts.Ergebnis) : (links.Ergebnis || rechts.Ergebnis);
-      links.Verknuepfung = std::move(rechts.Verknuepfung);
+      links.Verknuepfung = rechts.Verknuepfung;
     } else {
-      ++out;
-      if (out != i) ATerme[out] = std::move(rechts);
+      ATerme[++out] = rechts;
     }
   }
-  if (!ATerme.empty()) ATerme.resize(out + 1);
+  ATerme.kuerze(out + 1);
 }
 
 bool IstUnd(const TAuswertung& A) { return A.Verknuepfung == "und"; }
 
 }  // namespace
 
+namespace {
+// Below this many keys a scan is as quick as the index.
+constexpr std::size_t kKeysOhneIndex = 16;
+}  // namespace
+
+void TAdvancedKapitel::TKeys::BaueIndex(std::size_t AGroesse) {
+  std::size_t groesse = 64;
+  while (groesse < AGroesse) groesse *= 2;
+  Index.assign(groesse, 0);
+  for (std::size_t k = 0; k < Liste.size(); ++k) {
+    std::size_t i = std::hash<std::string>()(Liste[k]) & (groesse - 1);
+    while (Index[i] != 0) i = (i + 1) & (groesse - 1);
+    Index[i] = static_cast<std::uint32_t>(k + 1);
+  }
+}
+
+const std::vector<std::string>& TAdvancedKapitel::Antworten() const {
+  static const std::vector<std::string> keine;
+  return fAntworten ? fAntworten->Liste : keine;
+}
+
 int TAdvancedKapitel::AddPatientAntwortKey(const std::string& AKey) {
-  const auto it = std::find(fAntworten.begin(), fAntworten.end(), AKey);
-  if (it != fAntworten.end()) return static_cast<int>(it - fAntworten.begin());
-  fAntworten.push_back(AKey);
-  return static_cast<int>(fAntworten.size()) - 1;
+  if (!fAntworten) fAntworten = std::make_unique<TKeys>();
+  auto& liste = fAntworten->Liste;
+  auto& index = fAntworten->Index;
+  if (liste.size() < kKeysOhneIndex) {
+    const auto it = std::find(liste.begin(), liste.end(), AKey);
+    if (it != liste.end()) return static_cast<int>(it - liste.begin());
+    liste.push_back(AKey);
+    return static_cast<int>(liste.size()) - 1;
+  }
+  // At most half full, so that a probe ends soon.
+  if (index.size() < (liste.size() + 1) * 2) fAntworten->BaueIndex((liste.size() + 1) * 4);
+  const std::size_t maske = index.size() - 1;
+  std::size_t i = std::hash<std::string>()(AKey) & maske;
+  for (; index[i] != 0; i = (i + 1) & maske)
+    if (liste[index[i] - 1] == AKey) return static_cast<int>(index[i]) - 1;
+  liste.push_back(AKey);
+  index[i] = static_cast<std::uint32_t>(liste.size());
+  return static_cast<int>(liste.size()) - 1;
 }
 
 void TAdvancedKapitel::DeletePatientAntwortKey(const std::string& AKey) {
-  const auto it = std::find(fAntworten.begin(), fAntworten.end(), AKey);
-  if (it != fAntworten.end()) fAntworten.erase(it);
+  if (!fAntworten) return;
+  auto& liste = fAntworten->Liste;
+  const auto it = std::find(liste.begin(), liste.end(), AKey);
+  if (it == liste.end()) return;
+  liste.erase(it);
+  fAntworten->Index.clear();
 }
 
 void TAdvancedKapitel::Assign(const Models::CustomKapitel::TKapitel& AKapitel) {
   TKapitel::Assign(AKapitel);
   if (const auto* k = dynamic_cast<const TAdvancedKapitel*>(&AKapitel)) {
-    fAntworten = k->fAntworten;
+    fAntworten = k->fAntworten ? std::make_unique<TKeys>(TKeys{k->fAntworten->Liste, {}}) : nullptr;
     KatalogID = k->KatalogID;
   }
 }
@@ -113,14 +200,11 @@ std::string TFrageKontext::GetKey() {
 }
 
 std::string TFrageKontext::GetWertFromAntwort() const {
-  const bool ganz = AntwortTyp && AntwortTyp->ID() == kAntwortTypOhneWertTeil;
-  if (!ganz && fAntwort.find(kTrenner) != std::string::npos) return WertVorTrenner(fAntwort);
-  return fAntwort;
+  return std::string(WertTeilDerAntwort(*this));
 }
 
 std::string TFrageKontext::GetWertFromAntwortVorgabe(const std::string& AText) {
-  if (AText.find(kTrenner) != std::string::npos) return WertVorTrenner(AText);
-  return AText;
+  return std::string(WertTeil(AText));
 }
 
 TFrageKontext* TFrageKontext::GetKontext(int AFrageID, int AVariante) const {
@@ -130,12 +214,12 @@ TFrageKontext* TFrageKontext::GetKontext(int AFrageID, int AVariante) const {
 }
 
 int TFrageKontext::ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage,
-                                          const std::string& AWert, int AGenug) const {
+                                          std::string_view AWert, int AGenug) const {
   int anzahl = 0;
   for (int i = 1; anzahl < AGenug; ++i) {
     const TFrageKontext* k = GetKontext(AVorgabeFrage.FrageID(), i);
     if (!k) break;
-    if (k->GetWertFromAntwort() == AWert) ++anzahl;
+    if (WertTeilDerAntwort(*k) == AWert) ++anzahl;
   }
   return anzahl;
 }
@@ -143,11 +227,16 @@ int TFrageKontext::ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage,
 bool TFrageKontext::GetAntwortenVergleich(const TFrageKontext& AVorgabeFrage,
                                           const std::string& AFrageAntwort,
                                           const std::string& AOperator) const {
-  std::string v = AVorgabeFrage.GetWertFromAntwort();
+  return Vergleiche(AVorgabeFrage, AFrageAntwort, AOperator);
+}
+
+bool TFrageKontext::Vergleiche(const TFrageKontext& AVorgabeFrage, std::string_view AFrageAntwort,
+                               std::string_view AOperator) const {
+  std::string_view v = WertTeilDerAntwort(AVorgabeFrage);
   if (v.empty() && AVorgabeFrage.AntwortTyp &&
       AVorgabeFrage.AntwortTyp->Untertyp() == Models::CustomAntwortTypen::utCheckBox &&
       AVorgabeFrage.Frage)
-    v = GetWertFromAntwortVorgabe(AVorgabeFrage.Frage->AntwortVorgabe());
+    v = WertTeil(AVorgabeFrage.Frage->AntwortVorgabe());
   if (AOperator == "=") return v == AFrageAntwort;
   if (AOperator == "<>") return v != AFrageAntwort;
   if (AOperator == ">0") return ZaehleVariantenMitWert(AVorgabeFrage, AFrageAntwort, 1) >= 1;
@@ -160,35 +249,39 @@ bool TFrageKontext::GetAntwortenVergleich(const TFrageKontext& AVorgabeFrage,
   return Ordnet(AOperator, v, AFrageAntwort, ergebnis) && ergebnis;
 }
 
-std::string TFrageKontext::VergleichsWert(const TFragenAbhaengigkeit& ARegel) const {
-  if (ARegel.VergleichsFrageID() == 0) return ARegel.Antwort();
-  const TFrageKontext* k = GetKontext(ARegel.VergleichsFrageID(), Variante);
-  if (!k) k = GetKontext(ARegel.VergleichsFrageID(), 1);
-  return k ? k->GetWertFromAntwort() : std::string();
-}
-
 std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
-  TArrayOfAuswertung terme;
+  TTerme terme;
   std::optional<std::size_t> ersterSonderTerm;
   int sonderAnzahl = 0;
-  std::vector<int> gesehen;
+  TKleineListe<int, 8> gesehen;
   for (const TFragenAbhaengigkeit* regel : Abhaengigkeiten) {
     gesehen.clear();
     const bool sonder = regel->VergleichsOperator() == "°2";
+    // The comparison value: a comparison question's value in this variant, else in variant
+    // 1, else empty; without one the rule's own value.
+    std::optional<std::string> vergleichsWert;
+    const auto wert = [&]() -> std::string_view {
+      if (regel->VergleichsFrageID() == 0) return regel->Antwort();
+      if (!vergleichsWert) {
+        const TFrageKontext* k = GetKontext(regel->VergleichsFrageID(), Variante);
+        if (!k) k = GetKontext(regel->VergleichsFrageID(), 1);
+        vergleichsWert = k ? std::string(WertTeilDerAntwort(*k)) : std::string();
+      }
+      return *vergleichsWert;
+    };
     for (const TFrageKontext* master : AbhaengendeFrageRecords) {
       if (master->FrageID() != regel->VorgabeFrageID()) continue;
-      if (std::find(gesehen.begin(), gesehen.end(), master->Variante) != gesehen.end()) continue;
+      if (gesehen.enthaelt(master->Variante)) continue;
       gesehen.push_back(master->Variante);
-      const std::string w = VergleichsWert(*regel);
       TAuswertung term{false, "oder", regel->TermNummer()};
       if (sonder) {
         if (!ersterSonderTerm) ersterSonderTerm = terme.size();
-        if (GetAntwortenVergleich(*master, w, "°2")) ++sonderAnzahl;
+        if (Vergleiche(*master, wert(), "°2")) ++sonderAnzahl;
         term.Ergebnis = true;
       } else if (master->fSichtbar || ZaehltAuchUnsichtbar(master->FrageID())) {
-        term.Ergebnis = GetAntwortenVergleich(*master, w, regel->VergleichsOperator());
+        term.Ergebnis = Vergleiche(*master, wert(), regel->VergleichsOperator());
       }
-      terme.push_back(std::move(term));
+      terme.push_back(term);
     }
     if (!terme.empty()) terme.back().Verknuepfung = regel->Verknuepfung();
   }
@@ -207,7 +300,7 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
       terme, [](const auto& A, const auto&) { return IstUnd(A); }, true);
   Verschmelze(
       terme, [](const auto& A, const auto&) { return !IstUnd(A); }, false);
-  return terme.front().Ergebnis;
+  return terme[0].Ergebnis;
 }
 
 bool TFrageKontext::SichtbarkeitNeuBewertet() {

@@ -2,10 +2,12 @@
 // A question context: one catalogue question of the current patient in one variant, with its
 // answer, its visibility and the links to the contexts it depends on and that depend on it.
 // Beside it the chapter and topic records every context carries.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
@@ -33,10 +35,10 @@ class TFrageKontext;
 using TOnGetFrageKontext =
     std::function<void(int AFrageID, int AVariante, TFrageKontext*& FrageKontext)>;
 
-// One term of a visibility evaluation.
+// One term of a visibility evaluation; the link is a rule's own text.
 struct TAuswertung {
   bool Ergebnis = false;
-  std::string Verknuepfung;
+  std::string_view Verknuepfung;
   int TermNummer = 0;
 };
 using TArrayOfAuswertung = std::vector<TAuswertung>;
@@ -49,7 +51,7 @@ class TAdvancedKapitel : public Models::CustomKapitel::TKapitel {
   void DeletePatientAntwortKey(const std::string& AKey);
   // The chapter's fields; from another advanced chapter also its keys and catalogue.
   void Assign(const Models::CustomKapitel::TKapitel& AKapitel) override;
-  const std::vector<std::string>& Antworten() const { return fAntworten; }
+  const std::vector<std::string>& Antworten() const;
 
   void SetID(int AValue) { fID = AValue; }
   void SetBezeichnung(std::string AValue) { fBezeichnung = std::move(AValue); }
@@ -58,7 +60,16 @@ class TAdvancedKapitel : public Models::CustomKapitel::TKapitel {
   int KatalogID = 0;
 
  private:
-  std::vector<std::string> fAntworten;
+  // Only the chapters of the engine's registry hold keys; every context carries a chapter
+  // record, so the keys are kept apart and made on the first one.
+  struct TKeys {
+    std::vector<std::string> Liste;
+    // Positions plus one by the keys' hash, once a chapter holds many keys, so that filing a
+    // questionnaire's contexts does not compare each key with all before it.
+    std::vector<std::uint32_t> Index;
+    void BaueIndex(std::size_t AGroesse);
+  };
+  std::unique_ptr<TKeys> fAntworten;
 };
 
 // A topic with the question and chapter it was made for.
@@ -135,8 +146,13 @@ class TFrageKontext {
   // The question's ID; 0 without a question.
   int FrageID() const { return Frage ? Frage->ID() : 0; }
 
+  // The flags first, so that they share a word.
   bool HatAbhaengigeFragen = false;
   bool IstAbhaengig = false;
+  bool Modified = false;
+  bool WerdenKontakteAutomatischGezaehlt = false;
+  int Variante = 0;
+  int PatientID = 0;
   const TFrage* Frage = nullptr;
   const TKatalog* Katalog = nullptr;
   const TAntwortTyp* AntwortTyp = nullptr;
@@ -146,34 +162,31 @@ class TFrageKontext {
   std::vector<TFrageKontext*> AbhaengendeFrageRecords;
   // Dependent contexts, informed when the visibility changes.
   std::vector<TFrageKontext*> AbhaengigeFrageRecords;
-  int Variante = 0;
-  int PatientID = 0;
   std::string PatNr;
-  bool Modified = false;
   std::string BasisTyp;
-  bool WerdenKontakteAutomatischGezaehlt = false;
 
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
   TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
-  int ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage, const std::string& AWert,
+  int ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage, std::string_view AWert,
                              int AGenug) const;
-  std::string VergleichsWert(const TFragenAbhaengigkeit& ARegel) const;
+  bool Vergleiche(const TFrageKontext& AVorgabeFrage, std::string_view AFrageAntwort,
+                  std::string_view AOperator) const;
   // Evaluates and answers whether the visibility changed; errors keep it.
   bool SichtbarkeitNeuBewertet();
   bool WuerdeSichtbarkeitWechseln() const;
   static void MeldeZyklus(TFrageKontext& AKontext);
 
   bool fReadOnly = false;
-  std::string fAlteAntwort;
-  std::string fAntwort;
-  std::string FReferenzAntwort;
   bool fSichtbar = false;
   bool fAufgeklappt = false;
   // Set while the context passes a change of its visibility on, so that rules depending on
   // each other in a cycle do not enter it again.
   bool fInAuswertung = false;
   bool fWirdEinzelwertAutomatischGezaehlt = false;
+  std::string fAlteAntwort;
+  std::string fAntwort;
+  std::string FReferenzAntwort;
   TAdvancedThema fAdvancedThema;
   TAdvancedKapitel fAdvancedKapitel;
   TOnGetFrageKontext fOnGetFrageKontext;

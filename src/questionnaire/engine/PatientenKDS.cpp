@@ -84,6 +84,16 @@ const TKDSStammdaten& TPatientenKDS::Stammdaten() const {
 
 void TPatientenKDS::LeseZeilen(Data::TQvzADOQuery& AQuery) {
   fAntworten.clear();
+  try {
+    LeseZeilenInCache(AQuery);
+  } catch (...) {
+    // A load that fails half-way leaves no half of the patient's answers.
+    fAntworten.clear();
+    throw;
+  }
+}
+
+void TPatientenKDS::LeseZeilenInCache(Data::TQvzADOQuery& AQuery) {
   for (; !AQuery.Eof(); AQuery.Next()) {
     TPatientenAntwort a;
     a.FrageID = AQuery.FieldByName("FrageID").AsInteger();

@@ -73,6 +73,7 @@ class TPatientenKDS {
   const TKDSStammdaten& Stammdaten() const;
   // Fills the cache from the rows of an open query, in the order they come.
   void LeseZeilen(Data::TQvzADOQuery& AQuery);
+  void LeseZeilenInCache(Data::TQvzADOQuery& AQuery);
   void Schreibe(Data::TQvzADOQuery& AQuery, int AFrageID, int AVariante,
                 const std::string* AAntwort);
   std::string GetAntwortenListe(const std::string& AFrageID) const;

@@ -87,10 +87,11 @@ void TAntwort::SpeichereAntwort(TFragenMod& AEngine, const TAntwortInfo& AInfo) 
   if (!kontext) {
     // A deleted block takes its contexts with it; any other missing context is reported.
     if (!AInfo.WiederholerLoeschen)
-      FFehlermeldungServer = "Die Antwort wurde nicht gespeichert: Der Fragebogen des Patienten "
-                             "enthält die Frage " +
-                             AInfo.FrageIDText + " in Variante " + std::to_string(variante) +
-                             " nicht. Bitte die Kapitelliste neu laden.";
+      FFehlermeldungServer =
+          "Die Antwort wurde nicht gespeichert: Der Fragebogen des Patienten "
+          "enthält die Frage " +
+          AInfo.FrageIDText + " in Variante " + std::to_string(variante) +
+          " nicht. Bitte die Kapitelliste neu laden.";
     return;
   }
 
@@ -121,7 +122,8 @@ void TAntwort::SpeichereAntwort(TFragenMod& AEngine, const TAntwortInfo& AInfo) 
     AEngine.LoescheWiederholerBlockAusListOfFrageKontexte(frage.ThemaID(), variante);
   else
     kds.SpeichereAntwort(AInfo.PatientID, "", frageID, variante, wert);
-  if (basisTyp == "Individuell über Abhängigkeiten") kds.Antworten()[key] = {frageID, variante, antwort};
+  if (basisTyp == "Individuell über Abhängigkeiten")
+    kds.Antworten()[key] = {frageID, variante, antwort};
 }
 
 void TAntwort::LoescheAntwortenDerUnsichtbarenFragen(TFragenMod& AEngine, TFrageKontext& AKontext,

@@ -27,9 +27,9 @@ class TAntwort : public TRestRessource {
   static TAntwortInfo LeseAntwortInfo(const std::string& AAntwortInfo);
   void SpeichereAntwort(Moduls::Fragen::TFragenMod& AEngine, const TAntwortInfo& AInfo);
   // Empties, depth-first, the answers of the dependents that are hidden now.
-  static void LoescheAntwortenDerUnsichtbarenFragen(Moduls::Fragen::TFragenMod& AEngine,
-                                                    Statics::KatalogRecords::TFrageKontext& AKontext,
-                                                    int APatientID);
+  static void LoescheAntwortenDerUnsichtbarenFragen(
+      Moduls::Fragen::TFragenMod& AEngine, Statics::KatalogRecords::TFrageKontext& AKontext,
+      int APatientID);
 };
 
 }  // namespace Qvz::Models::Antwort

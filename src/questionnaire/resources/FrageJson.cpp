@@ -84,7 +84,8 @@ std::string TFrage::HolePatientenAntwort(const CatalogueFrage& AFrage, int APati
       typ.BasisTyp() != "Individuell über Abhängigkeiten")
     return a;
   if (a.find(kTrenner) != std::string::npos) return a;
-  const std::string b = FEngine.Stammdaten().MeineAuswahlVonAntworten().GetBezeichnung(AFrage.ID(), a);
+  const std::string b =
+      FEngine.Stammdaten().MeineAuswahlVonAntworten().GetBezeichnung(AFrage.ID(), a);
   if (!b.empty()) return a + kTrenner + b;
   if (typ.Untertyp() == "CheckBox") return a;
   return {};
@@ -112,7 +113,8 @@ std::string TFrage::ErmittleAntwortMoeglichkeiten(const CatalogueFrage& AFrage,
                                                   const TFrageKontext& AFrageKontext) {
   const auto& typ = AFrage.AntwortTyp();
   const std::string& basisTyp = typ.BasisTyp();
-  if (basisTyp == "Datenbank") return FEngine.GetAntwortAusDB(typ.SQLFeldName(), typ.Formatierung());
+  if (basisTyp == "Datenbank")
+    return FEngine.GetAntwortAusDB(typ.SQLFeldName(), typ.Formatierung());
   if (basisTyp == "Auswahl definierter Antworten") return AuswahlOptionen(AFrage, AFrageKontext);
   if (basisTyp == "Individuell über Abhängigkeiten") {
     Moduls::Fragen::TAntwortOptionen tabelle;

@@ -76,8 +76,8 @@ std::string TKapitelApp::Get(int AKapitelID, int AFrageID, int AThemenID, int AP
   const auto navigation = Navigationen().find(AIndikator);
   if (navigation != Navigationen().end()) {
     const TWahl wahl{AKapitelID, AFrageID, AThemenID, AVariante};
-    auto frage = Moduls::Fragen::EingerichteteFragenMods()->WithEngine(
-        APatientID, [&](TFragenMod& AEngine) {
+    auto frage =
+        Moduls::Fragen::EingerichteteFragenMods()->WithEngine(APatientID, [&](TFragenMod& AEngine) {
           return Frage::TFrage(AEngine).GetAsJSON(navigation->second(AEngine, wahl), APatientID);
         });
     if (frage)

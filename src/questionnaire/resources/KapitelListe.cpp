@@ -26,13 +26,13 @@ std::string TKapitelListe::Get(int AMandantID, int AKatalogArtID, int APatientID
   FQuery->ParamByName("KatalogArt").SetInteger(AKatalogArtID);
   FQuery->Open();
   std::vector<int> kapitelIDs;
-  for (; !FQuery->Eof(); FQuery->Next()) kapitelIDs.push_back(FQuery->FieldByName("ID").AsInteger());
+  for (; !FQuery->Eof(); FQuery->Next())
+    kapitelIDs.push_back(FQuery->FieldByName("ID").AsInteger());
   FQuery->Close();
 
   AufbauKataloge::TFragenKataloge kataloge(FQuery->Connection(), server->Params(), stammdaten);
   const TJson result = mods->Rebuild(
-      APatientID,
-      [&] { return kataloge.BaueKatalogNeuAuf(APatientID, AMandantID, AKatalogArtID); },
+      APatientID, [&] { return kataloge.BaueKatalogNeuAuf(APatientID, AMandantID, AKatalogArtID); },
       [&](TFragenMod& AEngine) {
         AEngine.SetBeginn(ABeginn);
         AEngine.SetVerlauf(AVerlauf);

@@ -1,7 +1,6 @@
 #include "resources/accounts/Mandant.h"
 
 #include "questionnaire/resources/AufbauKataloge.h"
-
 #include "resources/accounts/KatalogRechte.h"
 
 namespace Qvz::Models::Mandant {

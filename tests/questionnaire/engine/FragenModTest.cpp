@@ -199,3 +199,53 @@ TEST(FragenMod, QuestionsInDisplayOrderByChapterTopicSortValueAndID) {
 
 }  // namespace
 }  // namespace Qvz::Testing::Engine
+
+namespace Qvz::Testing::Engine {
+namespace {
+
+using Moduls::Fragen::TListOfFrageKontexten;
+
+TEST(ListOfFrageKontexten, KeysByNumberAndByTextAndRemovalKeepsTheRest) {
+  // Contexts only serve as addresses here.
+  std::vector<TFrageKontext> kontexte(3000);
+  TListOfFrageKontexten d;
+  for (int i = 0; i < 3000; ++i) ASSERT_TRUE(d.Add(i / 3 - 50, i % 3 + 1, &kontexte[i]));
+  EXPECT_FALSE(d.Add(-50, 1, &kontexte[1]));
+  EXPECT_EQ(d.size(), 3000u);
+  EXPECT_EQ(d.Find(-50, 2), &kontexte[1]);
+  EXPECT_EQ(d.at("-50.2"), &kontexte[1]);
+  EXPECT_EQ(d.find("949.3")->second, &kontexte[2999]);
+  EXPECT_EQ(d.find("949.3")->first, "949.3");
+  for (const char* kein : {"949.4", "0949.3", "949.03", "949.3 ", "949", "x.1", "", "-0.1"})
+    EXPECT_EQ(d.count(kein), 0u) << kein;
+  EXPECT_THROW(d.at("12"), EListError);
+  // Every other entry goes; what stays is still found, what went is not.
+  for (int i = 0; i < 3000; i += 2) ASSERT_TRUE(d.Remove(i / 3 - 50, i % 3 + 1, &kontexte[i]));
+  EXPECT_FALSE(d.Remove(-50, 2, &kontexte[0]));  // another context's key
+  EXPECT_EQ(d.size(), 1500u);
+  for (int i = 0; i < 3000; ++i)
+    EXPECT_EQ(d.Find(i / 3 - 50, i % 3 + 1), i % 2 ? &kontexte[i] : nullptr) << i;
+  std::size_t gezaehlt = 0;
+  for (const auto& [key, k] : d) {
+    EXPECT_EQ(d.at(key), k);
+    ++gezaehlt;
+  }
+  EXPECT_EQ(gezaehlt, 1500u);
+}
+
+TEST(AdvancedKapitelKeys, ManyKeysStayUniqueInTheirOrder) {
+  Statics::KatalogRecords::TAdvancedKapitel k;
+  for (int i = 0; i < 500; ++i) ASSERT_EQ(k.AddPatientAntwortKey(N(i) + ".1"), i);
+  for (int i = 0; i < 500; i += 7) EXPECT_EQ(k.AddPatientAntwortKey(N(i) + ".1"), i);
+  k.DeletePatientAntwortKey("3.1");
+  EXPECT_EQ(k.AddPatientAntwortKey("4.1"), 3);
+  EXPECT_EQ(k.AddPatientAntwortKey("3.1"), 499);
+  Statics::KatalogRecords::TAdvancedKapitel kopie;
+  kopie.Assign(k);
+  EXPECT_EQ(kopie.AddPatientAntwortKey("499.1"), 498);
+  EXPECT_EQ(kopie.AddPatientAntwortKey("neu"), 500);
+  EXPECT_EQ(kopie.Antworten().size(), 501u);
+}
+
+}  // namespace
+}  // namespace Qvz::Testing::Engine
