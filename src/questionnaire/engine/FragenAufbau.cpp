@@ -27,6 +27,16 @@ std::vector<const Models::PatientenKDS::TPatientenAntwort*> Geordnet(const TPati
   return antworten;
 }
 
+// The ordered insertion puts a variant that arrives after a lower one of the same question in
+// front of it; arriving from the highest down, the variants end up in ascending order, each
+// block of a repeatable topic behind the block before it. The patient's answer of a variant
+// stays ahead of the facility's.
+TArrayOfPatientenAntworten NachVarianteAbsteigend(TArrayOfPatientenAntworten AAntworten) {
+  std::stable_sort(AAntworten.begin(), AAntworten.end(),
+                   [](const auto& a, const auto& b) { return a.Variante > b.Variante; });
+  return AAntworten;
+}
+
 }  // namespace
 
 std::vector<TFrageKontext*> TFragenMod::SortierteKontexte() const {
@@ -90,7 +100,7 @@ void TFragenMod::CopyAllDataToListOfFrageKontexten() {
     const auto& antwortTyp = frage->AntwortTyp();
     const auto it = FPatientenAntwortenDictionary.find(frage->ID());
     const bool mitAntworten = it != FPatientenAntwortenDictionary.end();
-    for (const auto& record : mitAntworten ? it->second : ohneAntwort) {
+    for (const auto& record : mitAntworten ? NachVarianteAbsteigend(it->second) : ohneAntwort) {
       auto kontext = ErstelleFrageKontext(*frage, record.Variante);
       if (mitAntworten) {
         const std::string label = auswahl.GetBezeichnung(frage->ID(), record.Antwort);

@@ -214,5 +214,132 @@ TEST_F(QuestionnaireWalk, KatalogeInfoGivesTheCompletionDates) {
   EXPECT_EQ(Server.Get("/rest/default/KatalogeInfo/99", AdminAuth()).Body, "[]");
 }
 
+TEST_F(QuestionnaireWalk, EveryIndicatorLeadsToItsQuestion) {
+  Kapitelliste(1);
+  struct TFall {
+    int KapitelID, FrageID, ThemenID, Variante;
+    const char* Indikator;
+    const char* Ziel;  // question "." variant, "none" without "Frage"
+  };
+  // Chapter 2 in display order: the block of 110 and 111 in variants 1 and 2, then topic 3.
+  const TFall faelle[] = {
+      {2, 0, 0, 1, "ErsteFrage", "110.1"},
+      {2, 110, 2, 1, "FrageVor", "111.1"},
+      {2, 111, 2, 1, "FrageVor", "110.2"},
+      {2, 111, 2, 2, "FrageVor", "112.1"},
+      {2, 111, 2, 1, "FrageZurueck", "110.1"},
+      {2, 110, 2, 1, "ThemaVor", "112.1"},
+      {2, 112, 3, 1, "ThemaZurueck", "111.2"},
+      {2, 110, 2, 1, "BlockUeberspringen", "112.1"},
+      {2, 111, 2, 2, "AktualisiereFrageObjekt", "111.2"},
+      {2, 111, 2, 2, "OberFrage", "110.2"},
+      {2, 110, 2, 1, "Wiederholer", "110.1"},
+      {2, 111, 2, 2, "MasterFrage", "111.2"},
+      {3, 124, 4, 1, "FrageVor", "0."},
+      {2, 110, 2, 1, "frageVor", "none"},
+      {2, 110, 2, 1, "Unbekannt", "none"},
+  };
+  for (const auto& f : faelle) {
+    const json o = Kapitel(f.KapitelID, f.FrageID, f.ThemenID, 1, f.Variante, f.Indikator);
+    EXPECT_EQ(o.at("ID"), std::to_string(f.KapitelID)) << f.Indikator;
+    const std::string ziel = o.contains("Frage") ? o["Frage"].at("ID").get<std::string>() + "." +
+                                                       o["Frage"].value("Variante", "")
+                                                 : "none";
+    EXPECT_EQ(ziel, f.Ziel) << f.Indikator << " from " << f.FrageID << "." << f.Variante;
+  }
+  // Nothing found is the bare object.
+  EXPECT_EQ(Kapitel(3, 124, 4, 1, 1, "FrageVor").at("Frage"), json({{"ID", "0"}}));
+  // An unknown chapter fails.
+  EXPECT_EQ(Server.Get("/rest/default/Kapitel/77/0/0/1/1/ErsteFrage", AdminAuth()).Status, 500);
+}
+
+TEST_F(QuestionnaireWalk, QuestionObjectOfEveryBaseType) {
+  Kapitelliste(1);
+  const std::vector<std::string> anfang = {"ID",
+                                           "Nummer",
+                                           "IstMasterFrage",
+                                           "KapitelID",
+                                           "KatalogID",
+                                           "Hinweis",
+                                           "FrageText",
+                                           "IstPflichtfeld",
+                                           "AntwortTyp",
+                                           "AntwortVorgabe",
+                                           "AntwortMoeglichkeiten"};
+  const std::vector<std::string> ende = {
+      "HatAbhaengigeFrage", "IstAbhaengigeFrage", "IstSummand", "IstBedinger",
+      "DokuZeitpunkt",      "AntwortUntertyp",    "Thema"};
+  struct TFall {
+    int KapitelID, FrageID;
+    const char* BasisTyp;
+    std::vector<std::string> Mitte;    // between the options and the dependency flags
+    std::vector<std::string> Schluss;  // between the topic and the variant
+    const char* Moeglichkeiten;
+    const char* Antwort;
+  };
+  const TFall faelle[] = {
+      {1, 101, "Datenbank", {"GespeicherteAntwort"}, {}, "1 - männlich", "1"},
+      {1, 103, "Zahl", {"Minimum", "Maximum", "GespeicherteAntwort"}, {}, "", "17"},
+      {1,
+       104,
+       "Mehrzeiliger Freitext",
+       {"GespeicherteAntwort"},
+       {},
+       "",
+       "erste Kontaktaufnahme über die Hausärztin"},
+      {3, 124, "Text", {"GespeicherteAntwort"}, {}, "", "Maria Beispiel"},
+      {2,
+       113,
+       "Auswahl definierter Antworten",
+       {"GespeicherteAntwort"},
+       {},
+       "0 - keine\r\n1 - leicht\r\n2 - mittel\r\n3 - schwer",
+       "2 - mittel"},
+      {2,
+       110,
+       "Auswahl definierter Antworten",
+       {"GespeicherteAntwort"},
+       {"AnzahlVarianten", "ListeDerZugehoerigenWiederholer"},
+       "1 - Alkohol\r\n2 - Opioide\r\n3 - Cannabinoide",
+       "1 - Alkohol"},
+      {2,
+       112,
+       "Individuell über Abhängigkeiten",
+       {"GespeicherteAntwort"},
+       {},
+       "1 - Alkohol\r\n3 - Cannabinoide\r\n98 - sonstige Substanz\r\n99 - keine Angabe\r\n",
+       ""},
+      {2, 115, "Summe", {"GespeicherteAntwort", "ListeDerUnterFragen"}, {}, "", "2"},
+      {2, 116, "Summe", {"GespeicherteAntwort", "ListeDerUnterFragen"}, {}, "", "1,0"},
+      {2, 118, "Summe der Individualwerte", {"GespeicherteAntwort"}, {}, "", ""},
+      {3, 122, "Bedingung", {"GespeicherteAntwort", "ListeDerUnterFragen"}, {}, "", "1 - ja"},
+  };
+  for (const auto& f : faelle) {
+    const auto o = nlohmann::ordered_json::parse(
+                       Server
+                           .Get("/rest/default/Kapitel/" + std::to_string(f.KapitelID) + "/" +
+                                    std::to_string(f.FrageID) + "/0/1/1/AktualisiereFrageObjekt",
+                                AdminAuth())
+                           .Body)
+                       .at(0)
+                       .at("Frage");
+    std::vector<std::string> schluessel;
+    for (const auto& [k, v] : o.items()) schluessel.push_back(k);
+    std::vector<std::string> erwartet = anfang;
+    erwartet.insert(erwartet.end(), f.Mitte.begin(), f.Mitte.end());
+    erwartet.insert(erwartet.end(), ende.begin(), ende.end());
+    erwartet.insert(erwartet.end(), f.Schluss.begin(), f.Schluss.end());
+    erwartet.push_back("Variante");
+    EXPECT_EQ(schluessel, erwartet) << f.FrageID;
+    EXPECT_EQ(o.at("AntwortTyp"), f.BasisTyp) << f.FrageID;
+    EXPECT_EQ(o.at("AntwortMoeglichkeiten"), f.Moeglichkeiten) << f.FrageID;
+    EXPECT_EQ(o.at("GespeicherteAntwort"), f.Antwort) << f.FrageID;
+    for (const auto& [k, v] : o.items())
+      if (k != "Thema") {
+        EXPECT_TRUE(v.is_string()) << f.FrageID << " " << k;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace Qvz::Testing
