@@ -1,4 +1,5 @@
-// The bed counts of the clients in the settings file.
+// The bed counts of the clients and the limits of the questionnaire engines in the settings
+// file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -30,6 +31,17 @@ TEST(SettingsBettenzahl, OneLinePerClient) {
 TEST(SettingsBettenzahl, BadLinesAreRefused) {
   for (const char* text :
        {"[Bettenzahl]\nx=30\n", "[Bettenzahl]\n1=viele\n", "[Bettenzahl]\n1=-3\n"})
+    EXPECT_THROW(LoadText(text), Exception) << text;
+}
+
+TEST(SettingsEngines, IdleMinutesAndLimitWithTheirDefaults) {
+  const auto d = LoadText("[Server]\nPort=8081\n");
+  EXPECT_EQ(d.EngineIdleMinutes, 30);
+  EXPECT_EQ(d.MaxEngines, 200);
+  const auto s = LoadText("[Server]\nEngineIdleMinutes=5\nMaxEngines=12\n");
+  EXPECT_EQ(s.EngineIdleMinutes, 5);
+  EXPECT_EQ(s.MaxEngines, 12);
+  for (const char* text : {"[Server]\nMaxEngines=0\n", "[Server]\nEngineIdleMinutes=x\n"})
     EXPECT_THROW(LoadText(text), Exception) << text;
 }
 
