@@ -1,5 +1,6 @@
 #include "questionnaire/resources/Antwort.h"
 
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -72,8 +73,11 @@ void TAntwort::SpeichereAntwort(TFragenMod& AEngine, const TAntwortInfo& AInfo) 
   const int frageID = AInfo.FrageID;
   const int variante = AInfo.Variante;
   if (AInfo.NeuerWiederholer) {
-    AEngine.DupliziereWiederholerBlock(AEngine.GetKontext(frageID, variante).Frage->ThemaID(),
-                                       variante + 1);
+    const int themaID = AEngine.GetKontext(frageID, variante).Frage->ThemaID();
+    if (variante == std::numeric_limits<int>::max())
+      throw Exception("Hinter Variante " + std::to_string(variante) +
+                      " kann kein weiterer Block angelegt werden.");
+    AEngine.DupliziereWiederholerBlock(themaID, variante + 1);
   } else if (AInfo.WiederholerLoeschen) {
     const TFrageKontext& k = AEngine.GetKontext(frageID, variante);
     const int themaID = k.Frage->ThemaID();
