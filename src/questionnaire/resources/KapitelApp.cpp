@@ -1,6 +1,5 @@
 #include "questionnaire/resources/KapitelApp.h"
 
-#include <functional>
 #include <map>
 
 #include "questionnaire/resources/FrageJson.h"
@@ -15,51 +14,37 @@ using Statics::KatalogRecords::TFrageKontext;
 struct TWahl {
   int KapitelID, FrageID, ThemenID, Variante;
 };
-using TNavigation = std::function<TFrageKontext*(const TFragenMod&, const TWahl&)>;
+using TNavigation = TFrageKontext* (TFragenMod::*)(int, int, int) const;
 
-// The context each indicator leads to; the indicator is compared exactly.
-const std::map<std::string, TNavigation>& Navigationen() {
-  static const std::map<std::string, TNavigation> navigationen = {
-      {"FrageVor",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleNaechsteFrage(w.KapitelID, w.FrageID, w.Variante);
-       }},
-      {"ErsteFrage",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleNaechsteFrage(w.KapitelID, w.FrageID, w.Variante);
-       }},
-      {"ThemaVor",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleNaechstesThema(w.KapitelID, w.ThemenID, w.FrageID);
-       }},
-      {"ThemaZurueck",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleVorherigesThema(w.KapitelID, w.ThemenID, w.FrageID);
-       }},
-      {"FrageZurueck",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleVorherigeFrage(w.KapitelID, w.FrageID, w.Variante);
-       }},
-      {"BlockUeberspringen",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleFrageNachBlock(w.KapitelID, w.FrageID, w.Variante);
-       }},
-      {"AktualisiereFrageObjekt",
-       [](const TFragenMod& e, const TWahl& w) { return &e.GetKontext(w.FrageID, w.Variante); }},
-      {"OberFrage",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleOberFrage(w.KapitelID, w.FrageID, w.Variante);
-       }},
-      {"Wiederholer",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleWiederholer(w.KapitelID, w.FrageID, w.Variante);
-       }},
-      {"MasterFrage",
-       [](const TFragenMod& e, const TWahl& w) {
-         return e.HoleMasterFrage(w.KapitelID, w.FrageID, w.Variante);
-       }},
+// A walk from a question and variant, or from a topic and question.
+struct TZiel {
+  TNavigation Navigation;
+  bool VonThema;
+};
+
+// The context each indicator leads to; the indicator is compared exactly. Without a walk the
+// indicator names the context itself.
+const std::map<std::string, TZiel>& Ziele() {
+  static const std::map<std::string, TZiel> ziele = {
+      {"FrageVor", {&TFragenMod::HoleNaechsteFrage, false}},
+      {"ErsteFrage", {&TFragenMod::HoleNaechsteFrage, false}},
+      {"ThemaVor", {&TFragenMod::HoleNaechstesThema, true}},
+      {"ThemaZurueck", {&TFragenMod::HoleVorherigesThema, true}},
+      {"FrageZurueck", {&TFragenMod::HoleVorherigeFrage, false}},
+      {"BlockUeberspringen", {&TFragenMod::HoleFrageNachBlock, false}},
+      {"AktualisiereFrageObjekt", {nullptr, false}},
+      {"OberFrage", {&TFragenMod::HoleOberFrage, false}},
+      {"Wiederholer", {&TFragenMod::HoleWiederholer, false}},
+      {"MasterFrage", {&TFragenMod::HoleMasterFrage, false}},
   };
-  return navigationen;
+  return ziele;
+}
+
+TFrageKontext* Gehe(const TFragenMod& AEngine, const TZiel& AZiel, const TWahl& AWahl) {
+  if (!AZiel.Navigation) return &AEngine.GetKontext(AWahl.FrageID, AWahl.Variante);
+  if (AZiel.VonThema)
+    return (AEngine.*AZiel.Navigation)(AWahl.KapitelID, AWahl.ThemenID, AWahl.FrageID);
+  return (AEngine.*AZiel.Navigation)(AWahl.KapitelID, AWahl.FrageID, AWahl.Variante);
 }
 
 }  // namespace
@@ -73,12 +58,12 @@ std::string TKapitelApp::Get(int AKapitelID, int AFrageID, int AThemenID, int AP
   o["ID"] = std::to_string(kapitel.ID());
   o["Name"] = kapitel.Bezeichnung();
   o["Nummer"] = kapitel.Nummer();
-  const auto navigation = Navigationen().find(AIndikator);
-  if (navigation != Navigationen().end()) {
+  const auto ziel = Ziele().find(AIndikator);
+  if (ziel != Ziele().end()) {
     const TWahl wahl{AKapitelID, AFrageID, AThemenID, AVariante};
     auto frage =
         Moduls::Fragen::EingerichteteFragenMods()->WithEngine(APatientID, [&](TFragenMod& AEngine) {
-          return Frage::TFrage(AEngine).GetAsJSON(navigation->second(AEngine, wahl), APatientID);
+          return Frage::TFrage(AEngine).GetAsJSON(Gehe(AEngine, ziel->second, wahl), APatientID);
         });
     if (frage)
       o["Frage"] = std::move(*frage);
