@@ -21,7 +21,7 @@ void Entferne(std::vector<TFrageKontext*>& AListe, const TFrageKontext* AKontext
 
 TFragenMod::TFragenMod(Data::TConnectionParams AConnectionParams,
                        std::shared_ptr<const TKDSStammdaten> AStammdaten)
-    : FConnectionParams(std::move(AConnectionParams)), FStammdaten(std::move(AStammdaten)) {}
+    : FStammdaten(std::move(AStammdaten)), FConnectionParams(std::move(AConnectionParams)) {}
 
 TFragenMod::~TFragenMod() {
   // Contexts refer to one another; none is reached once the dictionary is gone.

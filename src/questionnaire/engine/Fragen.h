@@ -168,6 +168,8 @@ class TFragenMod {
   std::vector<TFrageKontext*> SortierteKontexte() const;
   void EntferneAusDictionary(TFrageKontext& AFrageKontext);
 
+  // First, so that it goes last: everything below refers to the master data.
+  std::shared_ptr<const TKDSStammdaten> FStammdaten;
   // Every context by key; the ordered list and the placeholder store own them.
   TListOfFrageKontexten FListOfFrageKontexten;
   TListOfSortedKontexten FListOfSortedKontexten;
@@ -195,7 +197,6 @@ class TFragenMod {
   std::string FZarnipPfad;
   std::string FMandantID;
   std::unique_ptr<TCustomPatientDaten> FPatientDaten;
-  std::shared_ptr<const TKDSStammdaten> FStammdaten;
 
   // ---- Computations on a built engine: conditional answers, sums and means, answer options
   // from dependencies, repeated blocks, counts, completeness and automatic counting ----

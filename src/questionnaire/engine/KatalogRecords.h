@@ -41,7 +41,6 @@ struct TAuswertung {
   std::string_view Verknuepfung;
   int TermNummer = 0;
 };
-using TArrayOfAuswertung = std::vector<TAuswertung>;
 
 // A chapter with the keys of the contexts filed under it.
 class TAdvancedKapitel : public Models::CustomKapitel::TKapitel {
