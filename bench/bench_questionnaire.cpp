@@ -1,7 +1,6 @@
 // Helper of bench/questionnaire.sh: "generate FILE" writes the large generated catalogue with
 // client 1 selecting every catalogue, its facility's federal state, 100 patients with master
-// rows and 200 stored answers each; "text-question FILE" prints a free-text question of
-// catalogue 1 for the answer requests.
+// rows and 200 stored answers each.
 #include <iostream>
 #include <string>
 
@@ -32,10 +31,11 @@ void Ergaenze(const fs::path& AFile) {
        "INSERT INTO MSPPP (ID, AktenZ1, GEBOREN, AUFNAHME, GESCHLECHT, PLZ, Datei) "
        "SELECT i, 'A' || i, '1980-05-01', '2026-02-01', CASE WHEN i % 2 = 0 THEN 'W' ELSE 'M' "
        "END, '10115', '' FROM n");
-  // 200 answers per patient to questions of catalogue 1.
+  // 200 answers per patient to number and text questions of catalogue 1.
   Exec(db,
        "WITH RECURSIVE p(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM p WHERE i < 100), "
-       "f(q) AS (SELECT ID FROM KatalogFragen WHERE KatalogID = 1 ORDER BY ID LIMIT 200) "
+       "f(q) AS (SELECT ID FROM KatalogFragen WHERE KatalogID = 1 AND AntwortTypID IN (2, 3) "
+       "ORDER BY ID LIMIT 200) "
        "INSERT INTO KatalogPatientenAntworten (PatientID, FrageID, Variante, Antwort) "
        "SELECT i, q, 1, CAST((i + q) % 20 AS TEXT) FROM p, f");
   Exec(db, "COMMIT");
