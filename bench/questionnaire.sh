@@ -49,12 +49,12 @@ local n = 0
 local function encode(s)
   return (s:gsub("[^%w]", function(c) return string.format("%%%02X", string.byte(c)) end))
 end
+wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 request = function()
   n = n + 1
   local info = '{"AAntwort":"Antwort ' .. n .. '","AFrageID":"$frage","APatientID":"' ..
     (n % 100 + 1) .. '","AVariante":"1","ANeuerWiederholer":"0","AWiederholerLoeschen":"0"}'
-  return wrk.format("PUT", "/rest/default/Antwort",
-    {["Content-Type"] = "application/x-www-form-urlencoded"}, "AAntwortInfo=" .. encode(info))
+  return wrk.format("PUT", "/rest/default/Antwort", nil, "AAntwortInfo=" .. encode(info))
 end
 LUA
 
