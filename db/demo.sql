@@ -429,3 +429,10 @@ INSERT INTO PatientenInfo (PatientID, BadoStatus, BadoWertung, BadoVollstaendigA
 
 -- Questionnaire engine computations
 UPDATE MxVarLog SET Zaehlkont = 1 WHERE MandantID = 1;
+
+-- Questionnaire resources: client 1 documents both demo catalogues (kind 0 for the patients,
+-- kind 1 for the facility); its facility answered question 137 (Niedersachsen) above.
+INSERT INTO VyqParameter (Sektion, Schluessel, Wert, MandantID) VALUES
+  ('KatalogeAuswahl', '1', 'True', 1),
+  ('KatalogeAuswahl', '2', 'True', 1);
+UPDATE MxVarLog SET Verband = 'Demo-Verband', TypDeb = 3 WHERE MandantID = 1;

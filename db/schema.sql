@@ -623,3 +623,10 @@ CREATE TABLE IF NOT EXISTS PatientenInfo (
 -- Questionnaire engine computations
 -- Whether the client's contacts are counted automatically.
 ALTER TABLE MxVarLog ADD COLUMN Zaehlkont BIT;
+
+-- Questionnaire resources
+-- The catalogue selection reads the client of a setting row and the client's umbrella
+-- association and facility type.
+ALTER TABLE VyqParameter ADD COLUMN MandantID INTEGER;
+ALTER TABLE MxVarLog ADD COLUMN Verband VARCHAR(100) COLLATE NOCASE;
+ALTER TABLE MxVarLog ADD COLUMN TypDeb INTEGER;

@@ -101,6 +101,8 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile, bool
   s.MaxConnections = ReadInt(*c, "Server.MaxConnections", s.MaxConnections, 1, 1 << 20);
   s.MaxLogBytes = static_cast<std::size_t>(
       ReadInt(*c, "Server.MaxLogBytes", static_cast<int>(s.MaxLogBytes), 4096, 1 << 30));
+  s.EngineIdleMinutes = ReadInt(*c, "Server.EngineIdleMinutes", s.EngineIdleMinutes, 1, 24 * 60);
+  s.MaxEngines = ReadInt(*c, "Server.MaxEngines", s.MaxEngines, 1, 100000);
   s.Driver = Poco::toLower(ReadString(*c, "Database.Driver", s.Driver));
   if (s.Driver != "sqlite" && s.Driver != "sqlserver")
     throw Exception("Ungültiger Wert für Database.Driver: " + s.Driver);

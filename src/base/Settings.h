@@ -25,6 +25,9 @@ struct TServerSettings {
   int MaxConnections = 10000;
   // The log is moved to one older file when it would grow beyond this.
   std::size_t MaxLogBytes = 100 * 1024 * 1024;
+  // Questionnaire engines: freed after this many idle minutes; at most this many at once.
+  int EngineIdleMinutes = 30;
+  int MaxEngines = 200;
   // [Database]
   std::string Driver = "sqlite";
   std::string OdbcDriver = "FreeTDS";

@@ -4,6 +4,7 @@
 
 #include "host/SystemEinstellungen.h"
 #include "host/Verbindungstest.h"
+#include "questionnaire/resources/QuestionnaireRegistration.h"
 #include "resources/Registration.h"
 
 namespace Qvz::Server::Ignition {
@@ -49,6 +50,7 @@ void RegisterResources() {
   std::call_once(once, [] {
     Models::Verbindungstest::TVerbindungstest::Register();
     Models::SystemEinstellungen::TSystemEinstellungen::Register();
+    Questionnaire::RegisterQuestionnaireResources();
     Resources::RegisterResources();
   });
 }

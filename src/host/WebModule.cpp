@@ -7,6 +7,7 @@
 #include "base/Exceptions.h"
 #include "base/Settings.h"
 #include "questionnaire/catalogue/StammdatenSetup.h"
+#include "questionnaire/resources/FragenMods.h"
 #include "rest/Json.h"
 
 namespace Qvz::ZarnipAppWebModuleUnit {
@@ -124,6 +125,9 @@ void TProcessSetup::SetUp() {
   Data::SetServerConnection(connection);
   try {
     Questionnaire::ErstelleKDSStammdaten(connection, Today());
+    const auto& settings = ServerContext()->Settings;
+    Moduls::Fragen::ErstelleFragenMods(std::chrono::minutes(settings.EngineIdleMinutes),
+                                       static_cast<std::size_t>(settings.MaxEngines));
   } catch (...) {
     Questionnaire::FreigebenKDSStammdaten();
     Data::SetServerConnection(nullptr);
@@ -144,6 +148,8 @@ void TProcessSetup::Free() {
   // A set-up that is still running owns what it builds until it ends; one that hangs in
   // the database is left to the end of the process.
   if (!FDone.wait_for(lock, std::chrono::seconds(30), [this] { return !FRunning; })) return;
+  // The engines hold connections of their own and read the master data.
+  Moduls::Fragen::FreigebenFragenMods();
   Data::SetServerConnection(nullptr);
   Questionnaire::FreigebenKDSStammdaten();
   FComplete.store(false);

@@ -29,7 +29,7 @@ class TProcessSetup {
   bool Complete() const { return FComplete.load(); }
   // Wakes the callers waiting for a set-up with an error; for the stop.
   void Cancel();
-  // Frees the server connection, then the master data.
+  // Frees the questionnaire engines, then the server connection, then the master data.
   void Free();
 
  private:

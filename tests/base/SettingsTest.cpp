@@ -1,4 +1,5 @@
-// The settings file: its syntax, and the bed counts of the clients.
+// The settings file: its syntax, the bed counts of the clients and the limits of the
+// questionnaire engines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -33,6 +34,17 @@ TEST(SettingsBettenzahl, BadLinesAreRefused) {
     EXPECT_THROW(LoadText(text), Exception) << text;
 }
 
+
+TEST(SettingsEngines, IdleMinutesAndLimitWithTheirDefaults) {
+  const auto d = LoadText("[Server]\nPort=8081\n");
+  EXPECT_EQ(d.EngineIdleMinutes, 30);
+  EXPECT_EQ(d.MaxEngines, 200);
+  const auto s = LoadText("[Server]\nEngineIdleMinutes=5\nMaxEngines=12\n");
+  EXPECT_EQ(s.EngineIdleMinutes, 5);
+  EXPECT_EQ(s.MaxEngines, 12);
+  for (const char* text : {"[Server]\nMaxEngines=0\n", "[Server]\nEngineIdleMinutes=x\n"})
+    EXPECT_THROW(LoadText(text), Exception) << text;
+}
 
 class SettingsTest : public ::testing::Test {
  protected:

@@ -51,6 +51,19 @@ class TFragenMod {
 
   virtual bool GetIsAdminMode() const { return false; }
 
+  // Builds the questionnaire of a patient on the empty engine: stored answers of patient and
+  // facility, one context per answer or an empty one per question of the active and facility
+  // catalogues, repeated blocks completed, dependents linked with their masters, database and
+  // derived answers written. AMandantID is the client's code, AMandantSQLID its SQL ID.
+  virtual void CreateListOfFrageKontexten(int APatientID, const std::string& APatNr,
+                                          const std::string& AMandantID, int AMandantSQLID,
+                                          TDateTime AGueltigAm);
+  // Links a dependent context with its master contexts; a master question without a context
+  // gets a placeholder.
+  void ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrageKontext);
+  // Frees every context and chapter: the engine is empty again.
+  void EntferneAlleDynamischenObjekte();
+
   // The callback every context gets: the context of the key, null when there is none.
   void DoOnGetFrageKontext(int AFrageID, int AVariante, TFrageKontext*& FrageKontext) const;
   // The context of the key, null when there is none.
@@ -145,6 +158,14 @@ class TFragenMod {
   bool IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const;
   // Adds the context under its key; EListError when the key is taken.
   void TrageInDictionaryEin(TFrageKontext& AFrageKontext);
+  // The steps of the build.
+  void BauePatientenAntwortenDictionary();
+  void CopyAllDataToListOfFrageKontexten();
+  void SchreibeAbgeleiteteAntworten(bool AVollstaendig);
+  void SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext);
+  void VerknuepfeKontexte();
+  // The contexts of the ordered list as they stand, for walks that add contexts.
+  std::vector<TFrageKontext*> SortierteKontexte() const;
   void EntferneAusDictionary(TFrageKontext& AFrageKontext);
 
   // First, so that it goes last: everything below refers to the master data.

@@ -1,5 +1,6 @@
 #include "resources/accounts/Mandant.h"
 
+#include "questionnaire/resources/AufbauKataloge.h"
 #include "resources/accounts/KatalogRechte.h"
 
 namespace Qvz::Models::Mandant {
@@ -33,10 +34,7 @@ TJson TMandant::GetAsJason(int ABenutzerID, int AModus) {
 }
 
 std::string TMandant::GibMandantenIDVonMandantSQLID(int ASQLID) {
-  static const char letters[] = {'M', 'N', 'O', 'P', 'Q', 'R'};
-  if (ASQLID < 10) return "M" + std::to_string(ASQLID);
-  if (ASQLID >= 60) return {};
-  return std::string(1, letters[ASQLID / 10]) + std::to_string(ASQLID % 10);
+  return AufbauKataloge::TFragenKataloge::GibMandantenIDVonMandantSQLID(ASQLID);
 }
 
 }  // namespace Qvz::Models::Mandant
