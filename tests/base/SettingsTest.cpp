@@ -34,7 +34,6 @@ TEST(SettingsBettenzahl, BadLinesAreRefused) {
     EXPECT_THROW(LoadText(text), Exception) << text;
 }
 
-
 TEST(SettingsEngines, IdleMinutesAndLimitWithTheirDefaults) {
   const auto d = LoadText("[Server]\nPort=8081\n");
   EXPECT_EQ(d.EngineIdleMinutes, 30);

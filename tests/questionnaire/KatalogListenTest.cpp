@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "base/Regional.h"
-#include "questionnaire/catalogue/KDSStammDaten.h"
 #include "questionnaire/KatalogFixture.h"
+#include "questionnaire/catalogue/KDSStammDaten.h"
 
 namespace Qvz::Testing::Katalog {
 namespace {

@@ -40,9 +40,8 @@ std::vector<int> Keys(const std::string& AShape) {
 
 TEST(IntIndex, AgreesWithAStandardMap) {
   for (const std::string shape :
-       {"dense", "descending with negatives", "strided 4096", "strided 2^20",
-        "random with repeats", "dense, then one far away, then dense again",
-        "dense from a high base", "extremes"}) {
+       {"dense", "descending with negatives", "strided 4096", "strided 2^20", "random with repeats",
+        "dense, then one far away, then dense again", "dense from a high base", "extremes"}) {
     TIntIndex index;
     std::unordered_map<int, std::size_t> reference;
     for (const int key : Keys(shape)) {

@@ -6,16 +6,11 @@
 #include <memory>
 #include <string>
 
-#include "questionnaire/catalogue/questions/AlternativFragen.h"
 #include "questionnaire/catalogue/answers/AntwortPakete.h"
 #include "questionnaire/catalogue/answers/AntwortTypen.h"
 #include "questionnaire/catalogue/answers/Antworten.h"
 #include "questionnaire/catalogue/answers/AntwortenAbhaengigkeiten.h"
 #include "questionnaire/catalogue/answers/DatenbankFelder.h"
-#include "questionnaire/catalogue/questions/Fragen.h"
-#include "questionnaire/catalogue/questions/FragenAbhaengigkeiten.h"
-#include "questionnaire/catalogue/questions/FragenAntworten.h"
-#include "questionnaire/catalogue/questions/FragenBedingungen.h"
 #include "questionnaire/catalogue/indexes/FragenDerenAntwortIchBedinge.h"
 #include "questionnaire/catalogue/indexes/FragenDerenSummeIchBilde.h"
 #include "questionnaire/catalogue/indexes/FragenDieMeineAntwortBedingen.h"
@@ -23,9 +18,6 @@
 #include "questionnaire/catalogue/indexes/FragenDieVonMirAbhaengen.h"
 #include "questionnaire/catalogue/indexes/FragenUeberDieIchSummiere.h"
 #include "questionnaire/catalogue/indexes/FragenVonDenenIchAbhaenge.h"
-#include "questionnaire/catalogue/structure/Kapitel.h"
-#include "questionnaire/catalogue/structure/KatalogFreigaben.h"
-#include "questionnaire/catalogue/structure/Kataloge.h"
 #include "questionnaire/catalogue/indexes/MasterFragen.h"
 #include "questionnaire/catalogue/indexes/MeineAlternativen.h"
 #include "questionnaire/catalogue/indexes/MeineAuswahlVonAntworten.h"
@@ -34,6 +26,14 @@
 #include "questionnaire/catalogue/indexes/MeineKatalogFreigaben.h"
 #include "questionnaire/catalogue/indexes/MeineVorgabeAntworten.h"
 #include "questionnaire/catalogue/indexes/MeineWiederholer.h"
+#include "questionnaire/catalogue/questions/AlternativFragen.h"
+#include "questionnaire/catalogue/questions/Fragen.h"
+#include "questionnaire/catalogue/questions/FragenAbhaengigkeiten.h"
+#include "questionnaire/catalogue/questions/FragenAntworten.h"
+#include "questionnaire/catalogue/questions/FragenBedingungen.h"
+#include "questionnaire/catalogue/structure/Kapitel.h"
+#include "questionnaire/catalogue/structure/KatalogFreigaben.h"
+#include "questionnaire/catalogue/structure/Kataloge.h"
 #include "questionnaire/catalogue/structure/Themen.h"
 
 namespace Qvz::Models::KDSStammDaten {

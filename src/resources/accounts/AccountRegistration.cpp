@@ -1,9 +1,9 @@
 #include <filesystem>
 
 #include "base/Settings.h"
+#include "resources/Registration.h"
 #include "resources/accounts/AppBenutzer.h"
 #include "resources/accounts/Benutzer.h"
-#include "resources/Registration.h"
 #include "resources/accounts/UserStore.h"
 #include "resources/accounts/VerteilerListe.h"
 #include "resources/accounts/VerteilerListenHabenBenutzer.h"

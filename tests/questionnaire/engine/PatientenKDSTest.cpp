@@ -42,8 +42,7 @@ std::string Sperre() {
 std::string Seed() {
   return Grundkatalog() + Frage({.ID = 1, .AntwortTypID = 1}) + Frage({.ID = 2}) +
          Frage({.ID = 3, .AntwortTypID = 9}) + Frage({.ID = 4, .KatalogID = 2}) +
-         Frage({.ID = 8, .AntwortTypID = 99}) +
-         Antwort(1, "1", "nein") + Antwort(2, "2", "ja") +
+         Frage({.ID = 8, .AntwortTypID = 99}) + Antwort(1, "1", "nein") + Antwort(2, "2", "ja") +
          Insert("KatalogAntworten", {{"ID", "3"},
                                      {"Wert", Q("3")},
                                      {"Bezeichnung", Q("leer")},

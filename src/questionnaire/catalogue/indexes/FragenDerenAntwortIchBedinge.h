@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "questionnaire/catalogue/questions/CustomFragenBedingungen.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/questions/CustomFragenBedingungen.h"
 #include "questionnaire/catalogue/questions/Fragen.h"
 
 namespace Qvz::Models::FragenDerenAntwortIchBedinge {

@@ -2,8 +2,8 @@
 // The questions that refer to each reference-info ID.
 #include <string>
 
-#include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/questions/CustomFragen.h"
 
 namespace Qvz::Models::FragenDieMichReferenzieren {
 

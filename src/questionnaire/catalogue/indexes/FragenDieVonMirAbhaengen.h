@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "questionnaire/catalogue/questions/CustomFragenAbhaengigkeiten.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/questions/CustomFragenAbhaengigkeiten.h"
 
 namespace Qvz::Models::FragenDieVonMirAbhaengen {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "questionnaire/catalogue/CustomKDSListe.h"
 #include "questionnaire/catalogue/answers/CustomAntwortenAbhaengigkeiten.h"
 #include "questionnaire/catalogue/questions/CustomFragen.h"
-#include "questionnaire/catalogue/CustomKDSListe.h"
 
 namespace Qvz::Models::FragenUeberDieIchSummiere {
 

@@ -2,8 +2,8 @@
 // The master question of each topic.
 #include <string>
 
-#include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/questions/CustomFragen.h"
 
 namespace Qvz::Models::MasterFragen {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "questionnaire/catalogue/CustomKDSListe.h"
 #include "questionnaire/catalogue/answers/CustomAntworten.h"
 #include "questionnaire/catalogue/questions/CustomFragenAntworten.h"
-#include "questionnaire/catalogue/CustomKDSListe.h"
 
 namespace Qvz::Models::MeineAuswahlVonAntworten {
 

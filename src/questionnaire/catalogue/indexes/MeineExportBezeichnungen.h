@@ -2,8 +2,8 @@
 // The questions behind each export designation.
 #include <string>
 
-#include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/questions/CustomFragen.h"
 
 namespace Qvz::Models::MeineExportBezeichnungen {
 

@@ -1,8 +1,8 @@
 #include "questionnaire/catalogue/indexes/MeineVorgabeAntworten.h"
 
 #include "base/Utf8.h"
-#include "questionnaire/catalogue/structure/CustomKataloge.h"
 #include "questionnaire/catalogue/Generics.h"
+#include "questionnaire/catalogue/structure/CustomKataloge.h"
 
 namespace Qvz::Models::MeineVorgabeAntworten {
 namespace {

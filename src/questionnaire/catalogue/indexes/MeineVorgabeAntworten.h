@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
 #include "questionnaire/catalogue/indexes/MeineAlternativen.h"
 #include "questionnaire/catalogue/indexes/MeineAuswahlVonAntworten.h"
+#include "questionnaire/catalogue/questions/CustomFragen.h"
 
 namespace Qvz::Models::MeineVorgabeAntworten {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/structure/CustomThemen.h"
 
 namespace Qvz::Models::MeineWiederholer {
