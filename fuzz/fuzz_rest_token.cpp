@@ -21,7 +21,7 @@ const Qvz::Rest::TMARSEngine& Engine() {
     Qvz::Rest::TEngineParameters p;
     p.Token.Secret = "fuzz-secret-0123456789abcdefghijklmnop";
     auto* e = new Qvz::Rest::TMARSEngine("DefaultEngine", "/rest", p);
-    e->AddApplication("DefaultApp", "/default", {"fuzz.*"}, "", registry);
+    e->AddApplication("DefaultApp", "/default", {"fuzz.*"}, registry);
     return e;
   }();
   return *engine;

@@ -95,6 +95,7 @@ class TRequestParser {
     FField.clear();
     FValue.clear();
     FInValue = false;
+    FHeadersDone = false;
     Started = Complete = KeepAlive = Head = ContinueDue = false;
     Error = 0;
   }
@@ -188,7 +189,10 @@ class TRequestParser {
     FInValue = false;
   }
 
+  // Trailer fields after a chunked body come once the header fields were checked: they are
+  // dropped (the parser bounds their size).
   int OnField(const char* at, size_t n) {
+    if (FHeadersDone) return 0;
     if (FInValue) TakeField();
     if (Request.Headers.size() >= MaxHeaderFields) return Fail(431);
     FField.append(at, n);
@@ -196,6 +200,7 @@ class TRequestParser {
   }
 
   int OnValue(const char* at, size_t n) {
+    if (FHeadersDone) return 0;
     FInValue = true;
     FValue.append(at, n);
     return FValue.size() > MaxFieldValueBytes ? Fail(431) : 0;
@@ -238,6 +243,7 @@ class TRequestParser {
 
   int OnHeadersComplete() {
     TakeField();
+    FHeadersDone = true;
     Request.Method = http_method_str(static_cast<http_method>(FParser.method));
     Head = FParser.method == HTTP_HEAD;
     if (FParser.http_major != 1) return Fail(505);
@@ -300,6 +306,7 @@ class TRequestParser {
   std::string FField;
   std::string FValue;
   bool FInValue = false;
+  bool FHeadersDone = false;
 };
 
 }  // namespace Qvz::Host

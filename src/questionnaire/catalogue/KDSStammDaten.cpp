@@ -113,7 +113,7 @@ void TKDSStammdaten::LadeKataloge() {
       std::make_unique<TFragenDerenSummeIchBilde>(this, *fAntwortenAbhaengigkeiten, *fFragen);
   fLadeSchritt = "TFragenDieMeineAntwortBedingen";
   fFragenDieMeineAntwortBedingen =
-      std::make_unique<TFragenDieMeineAntwortBedingen>(this, *fFragenBedingungen, *fFragen);
+      std::make_unique<TFragenDieMeineAntwortBedingen>(this, *fFragenBedingungen);
   fLadeSchritt = "TFragenDerenAntwortIchBedinge (KatalogFragenBedingungen.VorgabeFrageID)";
   fFragenDerenAntwortIchBedinge =
       std::make_unique<TFragenDerenAntwortIchBedinge>(this, *fFragenBedingungen, *fFragen);

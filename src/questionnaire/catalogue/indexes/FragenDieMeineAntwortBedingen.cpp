@@ -4,9 +4,8 @@ namespace Qvz::Models::FragenDieMeineAntwortBedingen {
 
 TFragenDieMeineAntwortBedingen::TFragenDieMeineAntwortBedingen(
     TKDSStammdaten* AOwner,
-    const CustomFragenBedingungen::TCustomFragenBedingungen& AFragenBedingungen,
-    Fragen::TFragen& AFragen)
-    : TSimpleKDSListe(AOwner), fFragenBedingungen(AFragenBedingungen), fFragen(AFragen) {
+    const CustomFragenBedingungen::TCustomFragenBedingungen& AFragenBedingungen)
+    : TSimpleKDSListe(AOwner), fFragenBedingungen(AFragenBedingungen) {
   LadeListe();
 }
 

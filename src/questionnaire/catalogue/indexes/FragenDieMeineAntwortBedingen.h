@@ -5,7 +5,6 @@
 
 #include "questionnaire/catalogue/CustomKDSListe.h"
 #include "questionnaire/catalogue/questions/CustomFragenBedingungen.h"
-#include "questionnaire/catalogue/questions/Fragen.h"
 
 namespace Qvz::Models::FragenDieMeineAntwortBedingen {
 
@@ -16,8 +15,7 @@ class TFragenDieMeineAntwortBedingen final : public CustomKDSListe::TSimpleKDSLi
   // Looks nothing up: any ID is accepted.
   TFragenDieMeineAntwortBedingen(
       TKDSStammdaten* AOwner,
-      const CustomFragenBedingungen::TCustomFragenBedingungen& AFragenBedingungen,
-      Fragen::TFragen& AFragen);
+      const CustomFragenBedingungen::TCustomFragenBedingungen& AFragenBedingungen);
   // Question ID -> its conditions.
   const CustomKDSListe::TIndexDictionary<int, TFrageBedingung>& Items() const { return fItems; }
 
@@ -26,7 +24,6 @@ class TFragenDieMeineAntwortBedingen final : public CustomKDSListe::TSimpleKDSLi
 
   CustomKDSListe::TIndexDictionary<int, TFrageBedingung> fItems;
   const CustomFragenBedingungen::TCustomFragenBedingungen& fFragenBedingungen;
-  Fragen::TFragen& fFragen;
 };
 
 }  // namespace Qvz::Models::FragenDieMeineAntwortBedingen
