@@ -12,7 +12,7 @@ build="${ZARNIP_BENCH_BUILD:-$root/build/bench}"
 cmake --build "$build" -j"${ZARNIP_BENCH_JOBS:-$(nproc)}" --target zarnip-app-server bench_http bench_appointments
 
 home=$(mktemp -d)
-trap 'kill $srv $ref 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill $srv $ref 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$home"' EXIT
 "$root/scripts/make-home" "$home"
 sed -i 's/^Port=8080/Port=18090/' "$home/ZarnipAppServer.ini"
 

@@ -19,7 +19,7 @@ fi
 [ -x "$build/bench_http" ] || cmake --build "$build" -j4 --target bench_http
 
 home=$(mktemp -d)
-trap 'kill $srv 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill $srv 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$home"' EXIT
 "$root/scripts/make-home" "$home"
 port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 sed -i "s/^Port=8080/Port=$port/" "$home/ZarnipAppServer.ini"

@@ -12,7 +12,7 @@ build="$root/build/bench"
 cmake --build "$build" -j"$(nproc)" --target zarnip-app-server bench_http
 
 home=$(mktemp -d)
-trap 'kill $srv $ref $ref2 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill $srv $ref $ref2 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$home"' EXIT
 "$root/scripts/make-home" "$home"
 sed -i 's/^Port=8080/Port=18080/' "$home/ZarnipAppServer.ini"
 secret=$(sed -n 's/^JwtSecret=//p' "$home/ZarnipAppServer.ini")

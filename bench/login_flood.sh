@@ -14,7 +14,7 @@ cmake --build "$build" -j4 --target zarnip-app-server
 server="${ZARNIP_SERVER:-$build/zarnip-app-server}"
 
 home=$(mktemp -d)
-trap 'kill $srv $flood 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill $srv $flood 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$home"' EXIT
 "$root/scripts/make-home" "$home"
 sed -i 's/^Port=8080/Port=18085/' "$home/ZarnipAppServer.ini"
 password=$(openssl rand -hex 12)
