@@ -24,6 +24,8 @@ rm -f "$db" "$db-wal" "$db-shm"
 frage=$(sqlite3 "$db" "SELECT ID FROM KatalogFragen WHERE KatalogID = 1 AND AntwortTypID = 3 ORDER BY ID LIMIT 1")
 echo "generated: $(sqlite3 "$db" 'SELECT COUNT(*) FROM KatalogFragen') questions, $(sqlite3 "$db" 'SELECT COUNT(*) FROM KatalogPatientenAntworten') stored answers; answers go to question $frage"
 
+# A token counts only for a user of the store.
+openssl rand -base64 24 | "$build/zarnip-app-server" --home "$home" user add admin >/dev/null
 secret=$(sed -n 's/^JwtSecret=//p' "$home/ZarnipAppServer.ini")
 token=$("$build/bench_http" token "$secret")
 

@@ -67,7 +67,14 @@ void TFragenMod::CreateListOfFrageKontexten(int APatientID, const std::string& A
   FPatientDaten = std::make_unique<TPatientDaten>(FZarnipPfad + "dat", AMandantID, AMandantSQLID,
                                                   AGueltigAm, Connection());
 
-  SchreibeAbgeleiteteAntworten(IstBadoVollstaendig(FPatientID));
+  FPatientenKDS->SammleSchreibvorgaenge();
+  try {
+    SchreibeAbgeleiteteAntworten(IstBadoVollstaendig(FPatientID));
+    FPatientenKDS->SchreibeGesammelte();
+  } catch (...) {
+    FPatientenKDS->VerwirfGesammelte();
+    throw;
+  }
   FPatientenAntwortenDictionary.clear();
 }
 

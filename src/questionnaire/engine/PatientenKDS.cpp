@@ -64,7 +64,8 @@ TPatientenKDS::TPatientenKDS(std::shared_ptr<Data::TADOConnection> AConnection,
   FSpezielleAntwortenQry = Vorbereitet(fConnection, nullptr);
 }
 
-TPatientenKDS::~TPatientenKDS() = default;
+// An open transaction is rolled back while its connection is still held.
+TPatientenKDS::~TPatientenKDS() { fSammeltransaktion.reset(); }
 
 std::string TPatientenKDS::Key(int AFrageID, int AVariante) {
   return std::to_string(AFrageID) + "." + std::to_string(AVariante);
@@ -135,11 +136,36 @@ std::string TPatientenKDS::GetAntwort(int APatientID, const std::string& /*APatN
 
 void TPatientenKDS::Schreibe(Data::TQvzADOQuery& AQuery, int AFrageID, int AVariante,
                              const std::string* AAntwort) {
+  if (fCacheVorDemSammeln && !fSammeltransaktion && !fConnection->InTransaction())
+    fSammeltransaktion.emplace(*fConnection);
   AQuery.ParamByName("PatientID").SetInteger(fPatientID);
   AQuery.ParamByName("FrageID").SetInteger(AFrageID);
   AQuery.ParamByName("Variante").SetInteger(AVariante);
   if (AAntwort) AQuery.ParamByName("Antwort").SetString(*AAntwort);
   AQuery.ExecSQL();
+}
+
+void TPatientenKDS::SammleSchreibvorgaenge() {
+  if (!fCacheVorDemSammeln) fCacheVorDemSammeln = fAntworten;
+}
+
+void TPatientenKDS::SchreibeGesammelte() {
+  if (!fCacheVorDemSammeln) return;
+  try {
+    if (fSammeltransaktion) fSammeltransaktion->Commit();
+  } catch (...) {
+    VerwirfGesammelte();
+    throw;
+  }
+  fSammeltransaktion.reset();
+  fCacheVorDemSammeln.reset();
+}
+
+void TPatientenKDS::VerwirfGesammelte() {
+  if (!fCacheVorDemSammeln) return;
+  fSammeltransaktion.reset();
+  fAntworten = std::move(*fCacheVorDemSammeln);
+  fCacheVorDemSammeln.reset();
 }
 
 void TPatientenKDS::SpeichereAntwort(int APatientID, const std::string& /*APatNr*/, int AFrageID,

@@ -4,11 +4,13 @@
 // with the table KatalogPatientenAntworten. Answers of a client facility are stored under the
 // negative client SQL ID; the store works on whatever patient ID it is given.
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "data/Transaktion.h"
 #include "questionnaire/catalogue/KDSStammDaten.h"
 #include "questionnaire/catalogue/StaticsKataloge.h"
 
@@ -62,6 +64,16 @@ class TPatientenKDS {
   // The last variant of question AID whose cached text is AAntwort; 0 when none.
   int GetVarianteByDBFelderIDAndAntwort(int AID, const std::string& AAntwort) const;
 
+  // From here on, writes share one transaction, begun at the first of them: a build writes
+  // many single rows, each in an implicit transaction of its own otherwise. The transaction
+  // takes the write lock with its first statement, so it cannot fail on a stale snapshot.
+  void SammleSchreibvorgaenge();
+  // Commits the writes since SammleSchreibvorgaenge; on failure nothing of them is stored and
+  // the cache is as before.
+  void SchreibeGesammelte();
+  // Rolls the writes back and puts the cache back as it was; nothing when none are gathered.
+  void VerwirfGesammelte();
+
   TAntwortenCache& Antworten() { return fAntworten; }
   const TAntwortenCache& Antworten() const { return fAntworten; }
   int PatientID() const { return fPatientID; }
@@ -80,6 +92,9 @@ class TPatientenKDS {
   int GetWiederholerVariante(const std::string& AFrageID, const std::string& AAntwort) const;
 
   TAntwortenCache fAntworten;
+  // While writes are gathered: the cache before them and, from the first, their transaction.
+  std::optional<TAntwortenCache> fCacheVorDemSammeln;
+  std::optional<Data::TTransaktion> fSammeltransaktion;
   std::unique_ptr<Data::TQvzADOQuery> fAntwortenQry;
   std::unique_ptr<Data::TQvzADOQuery> fInsertAntwortQry;
   std::unique_ptr<Data::TQvzADOQuery> fUpdateAntwortQry;

@@ -154,6 +154,43 @@ TEST_P(PatientenKDSTest, SavingUpdatesCachedKeysInsertsOthersAndDeletingForgetsT
   EXPECT_EQ(Zeilen(6).size(), 1u);
 }
 
+TEST_P(PatientenKDSTest, GatheredWritesAreStoredTogetherOrNotAtAll) {
+  for (const bool schreiben : {true, false}) {
+    SCOPED_TRACE(schreiben ? "committed" : "discarded");
+    FDB.Home().Exec("DELETE FROM KatalogPatientenAntworten WHERE FrageID = 3");
+    FDB.Home().Exec(
+        "UPDATE KatalogPatientenAntworten SET Antwort = '2' WHERE PatientID = 5 AND "
+        "FrageID = 1 AND Variante = 1");
+    auto s = Store();
+    s->LesePatient(5, "");
+    const auto vorher = Zeilen(5);
+    const auto cacheVorher = s->Antworten();
+    s->SammleSchreibvorgaenge();
+    s->SpeichereAntwort(5, "", 1, 1, "1");
+    s->SpeichereAntwort(5, "", 3, 1, "neu");
+    s->DeleteAntwort(5, "", 2, 1);
+    EXPECT_EQ(s->GetAntwort(5, "", 3, 1), "neu");
+    EXPECT_EQ(Zeilen(5), vorher);  // not seen outside before the end
+    if (schreiben) {
+      s->SchreibeGesammelte();
+      const auto z = Zeilen(5);
+      ASSERT_EQ(z.size(), vorher.size());
+      EXPECT_EQ(z.front(), (std::vector<std::string>{"1", "1", "1"}));
+      EXPECT_EQ(z.back(), (std::vector<std::string>{"3", "1", "neu"}));
+      EXPECT_EQ(s->Antworten().count("2.1"), 0u);
+    } else {
+      s->VerwirfGesammelte();
+      EXPECT_EQ(Zeilen(5), vorher);
+      EXPECT_EQ(s->Antworten().size(), cacheVorher.size());
+      EXPECT_EQ(s->Antworten().at("1.1").Antwort, cacheVorher.at("1.1").Antwort);
+      EXPECT_EQ(s->Antworten().count("3.1"), 0u);
+    }
+    // Writes after the end are stored one by one again.
+    s->SpeichereAntwort(5, "", 3, 2, "danach");
+    EXPECT_EQ(Zeilen(5).back(), (std::vector<std::string>{"3", "2", "danach"}));
+  }
+}
+
 TEST_P(PatientenKDSTest, WritesForAnotherPatientAreRefusedBeforeAnythingIsWritten) {
   struct Case {
     std::function<void(TPatientenKDS&)> Aufruf;
