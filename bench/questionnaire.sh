@@ -13,7 +13,7 @@ build="${ZARNIP_BENCH_BUILD:-$root/build/bench}"
 cmake --build "$build" -j4 --target zarnip-app-server bench_http bench_questionnaire
 
 home=$(mktemp -d)
-trap 'kill $srv $ref 2>/dev/null || true; rm -rf "$home"' EXIT
+trap 'kill $srv $ref 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$home"' EXIT
 "$root/scripts/make-home" "$home"
 sed -i 's/^Port=8080/Port=18094/' "$home/ZarnipAppServer.ini"
 sed -i "s/^\[Server\]/[Server]\nMaxEngines=$maxengines/" "$home/ZarnipAppServer.ini"
