@@ -254,7 +254,7 @@ TEST(WiederholerBlock, CopyLinksWithinTheBlockToTheNewVariantAndKeepsOutsideMast
   TFrageKontext& abhaengig2 = e->GetKontext(61, 2);
   EXPECT_EQ(abhaengig2.AbhaengendeFrageRecords, (std::vector<TFrageKontext*>{&master2, &aussen}));
   EXPECT_EQ(master2.AbhaengigeFrageRecords, (std::vector<TFrageKontext*>{&abhaengig2}));
-  // The outside master informs the copy as it informs the original.
+  // The outside master informs the copy as it informs the variant it was copied from.
   EXPECT_EQ(aussen.AbhaengigeFrageRecords, (std::vector<TFrageKontext*>{&abhaengig, &abhaengig2}));
   EXPECT_EQ(master.AbhaengigeFrageRecords, (std::vector<TFrageKontext*>{&abhaengig}));
   EXPECT_EQ(abhaengig2.GetAntwort(), "");
