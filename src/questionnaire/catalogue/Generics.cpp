@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/Text.h"
 #include "base/Utf8.h"
 
 namespace Qvz::ClassHelper::Generics {
@@ -47,14 +48,7 @@ int TStringHelper::LastPos(std::string_view ASubText) const {
   return position;
 }
 
-std::string TStringHelper::Trim() const {
-  // Code points up to U+0020 are exactly the bytes up to 0x20 in UTF-8.
-  std::size_t first = 0;
-  std::size_t last = FText.size();
-  while (first < last && static_cast<unsigned char>(FText[first]) <= 0x20) ++first;
-  while (last > first && static_cast<unsigned char>(FText[last - 1]) <= 0x20) --last;
-  return std::string(FText.substr(first, last - first));
-}
+std::string TStringHelper::Trim() const { return Qvz::Trim(FText); }
 
 std::string TStringHelper::Uppercase() const {
   std::string out(FText);
