@@ -3,8 +3,10 @@
 #include "host/HttpListener.h"
 
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <array>
 #include <asio.hpp>
 #include <asio/ssl.hpp>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "base/Exceptions.h"
+#include "host/EventLoops.h"
 #include "host/FormBody.h"
 #include "host/RequestParser.h"
 
@@ -124,10 +127,11 @@ class TListenerCore {
   TBodyBudget Budget;
   const std::size_t Limit;
   int Port = 0;
-  asio::io_context* Io = nullptr;
+  TEventLoops* Loops = nullptr;
 
  private:
-  // Ends a handler that took a worker's place: the next queued one takes it over.
+  // Ends a handler that took a worker's place: the next queued one takes it over, on this
+  // thread's loop once the replies made so far are on their way.
   void Release();
 
   const std::size_t Workers;  // 0: every handler runs on the thread that read its request
@@ -447,10 +451,13 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
     done(std::move(response));
   };
   // A request that waits for nothing is answered at once. One that may wait runs here as
-  // well while fewer than `Workers` such run; else it waits its turn, so that the threads
-  // beyond the workers always stay free for reading, writing and the requests that wait
-  // for nothing.
-  if (Workers == 0 || (Inline && Inline(request))) return run(request);
+  // well while fewer than `Workers` such run, holding this loop (whose other connections a
+  // helper serves meanwhile); else it waits its turn.
+  if (Inline && Inline(request)) return run(request);
+  if (Workers == 0) {
+    TEventLoops::THold hold(*Loops);
+    return run(request);
+  }
   auto job = [run = std::move(run), r = std::move(request)]() mutable { run(r); };
   {
     std::lock_guard lock(FWorkMutex);
@@ -461,7 +468,10 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
     }
     ++FBusy;
   }
-  job();
+  {
+    TEventLoops::THold hold(*Loops);
+    job();
+  }
   Release();
 }
 
@@ -476,8 +486,11 @@ void TListenerCore::Release() {
     next = std::move(FQueue.front());
     FQueue.pop_front();
   }
-  asio::post(*Io, [this, next = std::move(next)]() mutable {
-    next();
+  asio::post(Loops->Current(), [this, next = std::move(next)]() mutable {
+    {
+      TEventLoops::THold hold(*Loops);
+      next();
+    }
     Release();
   });
 }
@@ -509,6 +522,19 @@ std::size_t RaiseOpenFileLimit() {
   return limit.rlim_cur == RLIM_INFINITY ? SIZE_MAX : static_cast<std::size_t>(limit.rlim_cur);
 }
 
+// One loop for each thread the listener was given, but no more than the processors the
+// process may run on, less one for the kernel's network work and the rest of the machine:
+// a loop beyond them only takes turns with another on the same processor, and each turn
+// finds the caches filled with the other's data. Handlers that wait get helpers instead.
+int LoopCount(int workers, int ioThreads) {
+  const int wanted = std::max(ioThreads, 1) + std::max(workers, 0);
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int processors =
+      ::sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : wanted + 1;
+  return std::clamp(processors - 1, 1, wanted);
+}
+
 bool OutOfResources(const asio::error_code& ec) {
   return ec == asio::error::no_descriptors || ec.value() == ENFILE ||
          ec == asio::error::no_buffer_space || ec == asio::error::no_memory;
@@ -523,8 +549,9 @@ class TListener final : public THttpListener {
             TLaneChooser inlineLane)
       : FCore(settings, std::move(handler), std::move(inlineLane), workers,
               ConnectionLimitFor(settings)),
-        FAcceptor(FIo),
-        FAcceptStrand(asio::make_strand(FIo)),
+        FLoops(LoopCount(workers, ioThreads)),
+        FAcceptor(FLoops.Loop(0)),
+        FAcceptStrand(asio::make_strand(FLoops.Loop(0))),
         FRetry(FAcceptStrand),
         FSsl(asio::ssl::context::tls_server) {
     if constexpr (WithTls) {
@@ -546,11 +573,9 @@ class TListener final : public THttpListener {
       throw Exception("Der Server kann nicht auf " + settings.Address + ":" +
                       std::to_string(settings.Port) + " lauschen: " + e.what());
     }
-    FCore.Io = &FIo;
+    FCore.Loops = &FLoops;
     FCore.ResumeAccept = [this] { asio::post(FAcceptStrand, [this] { Accept(); }); };
     asio::post(FAcceptStrand, [this] { Accept(); });
-    for (int i = 0; i < std::max(ioThreads, 1) + std::max(workers, 0); ++i)
-      FThreads.emplace_back([this] { FIo.run(); });
   }
 
   ~TListener() override { Stop(); }
@@ -570,9 +595,7 @@ class TListener final : public THttpListener {
     while (std::chrono::steady_clock::now() < end && !OpenConnections().empty())
       std::this_thread::sleep_for(10ms);
     for (auto& c : OpenConnections()) c->Close();
-    FWork.reset();
-    for (auto& t : FThreads) t.join();
-    FThreads.clear();
+    FLoops.Stop();
   }
 
   int Port() const override { return FCore.Port; }
@@ -606,7 +629,7 @@ class TListener final : public THttpListener {
       }
     }
     FAcceptor.async_accept(
-        asio::any_io_executor(asio::make_strand(FIo)),
+        asio::any_io_executor(asio::make_strand(FLoops.Next())),
         asio::bind_executor(FAcceptStrand, [this](const asio::error_code& ec, tcp::socket socket) {
           if (FStopped || ec == asio::error::operation_aborted) return;
           if (ec) {
@@ -636,13 +659,11 @@ class TListener final : public THttpListener {
   }
 
   TListenerCore FCore;
-  asio::io_context FIo;
-  asio::executor_work_guard<asio::io_context::executor_type> FWork{FIo.get_executor()};
+  TEventLoops FLoops;
   tcp::acceptor FAcceptor;
   asio::strand<asio::io_context::executor_type> FAcceptStrand;
   asio::steady_timer FRetry;
   asio::ssl::context FSsl;
-  std::vector<std::thread> FThreads;
   std::atomic<bool> FStopped{false};
 };
 

@@ -29,13 +29,15 @@ class THttpListener {
 };
 
 // Listens on Address:Port of the settings (HTTPS when TlsCertificate and TlsKey are set)
-// with `workers` + `ioThreads` threads. Reading and writing are asynchronous, so a slow or
-// idle client holds no thread. A complete request is handled on the thread that read it;
-// at most `workers` of them at once unless `inlineLane` says the request waits for nothing,
-// the others queue, so that `ioThreads` threads always serve the connections (with
-// `workers` 0 every request is handled at once). Pipelined requests are answered in order.
-// Raises the soft limit of open files to the hard limit. Port 0 picks a free port. Throws
-// Qvz::Exception when it cannot listen.
+// on `workers` + `ioThreads` event loops of one thread each, fewer on a machine with fewer
+// processors. Reading and writing are asynchronous, so a slow or idle client holds no
+// thread. A connection stays on one loop, and a complete request is handled on the thread
+// that read it; at most `workers` of them at once unless `inlineLane` says the request
+// waits for nothing, the others queue (with `workers` 0 every request is handled at once).
+// While a handler holds a loop's thread, a helper thread serves the loop's other
+// connections. Pipelined requests are answered in order. Raises the soft limit of open
+// files to the hard limit. Port 0 picks a free port. Throws Qvz::Exception when it cannot
+// listen.
 std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings,
                                                  TRequestHandler handler, int workers,
                                                  int ioThreads = 2, TLaneChooser inlineLane = {});
