@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <thread>
 
 #include "base/Exceptions.h"
 
@@ -71,14 +74,31 @@ void RefreshInformationSchema(Poco::Data::Session& session) {
   session << "PRAGMA INFORMATION_SCHEMA.user_version = " + std::to_string(live), now;
 }
 
+// SQLite's own busy time-out sleeps ever longer between tries, up to 100 ms, so that under
+// many writers a waiting statement sleeps on long after the lock is free. This one tries
+// again every millisecond until the time-out has passed.
+int RetryBusyEveryMillisecond(void* timeoutMs, int count) {
+  thread_local std::chrono::steady_clock::time_point start;
+  const auto now = std::chrono::steady_clock::now();
+  if (count == 0) start = now;
+  if (now - start >= std::chrono::milliseconds(reinterpret_cast<std::intptr_t>(timeoutMs)))
+    return 0;
+  std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return 1;
+}
+
+void SetBusyTimeout(sqlite3* db, int seconds) {
+  sqlite3_busy_handler(db, &RetryBusyEveryMillisecond,
+                       reinterpret_cast<void*>(static_cast<std::intptr_t>(seconds) * 1000));
+}
+
 // A new session waits for the database no longer than a statement would.
 void PrepareSession(Poco::Data::Session& session, const TConnectionParams& params) {
   using namespace Poco::Data::Keywords;
   if (params.Connector == "ODBC") session.setProperty("queryTimeout", DefaultCommandTimeout);
   if (params.Dialect != TDialectKind::SQLite) return;
   if (params.Connector == "SQLite") {
-    sqlite3_busy_timeout(Poco::Data::SQLite::Utility::dbHandle(session),
-                         DefaultCommandTimeout * 1000);
+    SetBusyTimeout(Poco::Data::SQLite::Utility::dbHandle(session), DefaultCommandTimeout);
     session << "PRAGMA journal_mode = WAL", now;
     session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
   }
@@ -250,7 +270,7 @@ sqlite3* TADOConnection::SQLiteHandle() { return Poco::Data::SQLite::Utility::db
 void TADOConnection::SetCommandTimeout(int seconds) {
   if (seconds == FCommandTimeout) return;
   if (FEmbedded)
-    sqlite3_busy_timeout(SQLiteHandle(), seconds * 1000);
+    SetBusyTimeout(SQLiteHandle(), seconds);
   else if (Poco::icompare(Session().connector(), "odbc") == 0)
     Session().setProperty("queryTimeout", seconds);
   FCommandTimeout = seconds;
@@ -309,8 +329,7 @@ Poco::Data::Session TServerConnection::TakeSession() {
         ++FOpen;
         break;
       }
-      idle.emplace(std::move(FIdle.back()));
-      FIdle.pop_back();
+      idle.emplace(TakeIdle());
     }
     if (Usable(*idle)) return std::move(*idle);
     Discard(*idle);
@@ -361,7 +380,21 @@ void TServerConnection::GiveBack(Poco::Data::Session session, bool broken) {
     return;
   }
   std::lock_guard lock(FMutex);
-  FIdle.push_back(std::move(session));
+  FIdle.push_back({std::move(session), std::this_thread::get_id()});
+}
+
+// The session this thread gave back last, whose pages are likely still in this core's
+// cache; else the one given back last.
+Poco::Data::Session TServerConnection::TakeIdle() {
+  auto pick = std::prev(FIdle.end());
+  for (auto it = FIdle.rbegin(); it != FIdle.rend(); ++it)
+    if (it->LastUser == std::this_thread::get_id()) {
+      pick = std::prev(it.base());
+      break;
+    }
+  Poco::Data::Session session = std::move(pick->Session);
+  FIdle.erase(pick);
+  return session;
 }
 
 std::shared_ptr<TServerConnection> ServerConnection() { return gServerConnection.load(); }

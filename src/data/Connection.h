@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/Settings.h"
@@ -144,7 +145,13 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   TConnectionParams FParams;
   int FMaxSessions;
   std::mutex FMutex;
-  std::vector<Poco::Data::Session> FIdle;
+  struct TIdleSession {
+    Poco::Data::Session Session;
+    std::thread::id LastUser;
+  };
+  // Takes from FIdle, which holds at least one; FMutex is held.
+  Poco::Data::Session TakeIdle();
+  std::vector<TIdleSession> FIdle;
   int FOpen = 0;  // idle and taken
 };
 

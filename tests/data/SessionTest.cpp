@@ -1,9 +1,11 @@
 // Sessions as the database changes under them: a schema changed by the desktop program, a
 // lock held by another process, a database file replaced or unopenable.
+#include <Poco/Data/SQLite/Utility.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "base/Exceptions.h"
@@ -44,19 +46,24 @@ TEST_P(SessionTest, SchemaProbesSeeTheLiveSchema) {
 
 INSTANTIATE_TEST_SUITE_P(Sessions, SessionTest, ::testing::Values("SQLite", "ODBC"));
 
-// The query's command time-out is the time a statement waits on a lock, not SQLite's own.
-TEST(SessionTimeout, LockedDatabaseFailsAfterTheCommandTimeout) {
-  Testing::TTestHome home("CREATE TABLE T (ID INTEGER);");
+// Takes an exclusive lock on a session of its own; the thread returned ends it after `hold`.
+std::thread HoldExclusiveLock(Testing::TTestHome& home, std::chrono::milliseconds hold) {
   auto holder = home.Connect("SQLite");
   TQvzADOQuery lock(holder);
   lock.SetSQL("BEGIN EXCLUSIVE");
   lock.ExecSQL();
-  std::thread release([&] {
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+  return std::thread([holder, hold] {
+    std::this_thread::sleep_for(hold);
     TQvzADOQuery end(holder);
     end.SetSQL("COMMIT");
     end.ExecSQL();
   });
+}
+
+// The query's command time-out is the time a statement waits on a lock, not SQLite's own.
+TEST(SessionTimeout, LockedDatabaseFailsAfterTheCommandTimeout) {
+  Testing::TTestHome home("CREATE TABLE T (ID INTEGER);");
+  std::thread release = HoldExclusiveLock(home, std::chrono::seconds(3));
   TQvzADOQuery q(home.Connect("SQLite"));
   q.CommandTimeout = 1;
   q.SetSQL("INSERT INTO T VALUES (1)");
@@ -65,6 +72,17 @@ TEST(SessionTimeout, LockedDatabaseFailsAfterTheCommandTimeout) {
   // Once the lock is gone the same query goes through.
   q.SetSQL("INSERT INTO T VALUES (1)");
   EXPECT_EQ(q.ExecSQL(), 1);
+}
+
+// A statement that meets a lock waits for it within its time-out, and goes through.
+TEST(SessionTimeout, LockReleasedWithinTheTimeoutLetsTheStatementThrough) {
+  Testing::TTestHome home("CREATE TABLE T (ID INTEGER);");
+  std::thread release = HoldExclusiveLock(home, std::chrono::milliseconds(300));
+  TQvzADOQuery q(home.Connect("SQLite"));
+  q.CommandTimeout = 20;
+  q.SetSQL("INSERT INTO T VALUES (1)");
+  EXPECT_EQ(q.ExecSQL(), 1);
+  release.join();
 }
 
 TEST(SessionTimeout, OdbcStatementsCarryTheCommandTimeout) {
@@ -116,6 +134,39 @@ TEST(ServerConnection, ReplacedDatabaseFileIsNotWrittenThroughOldSessions) {
   insert("nachher");
   EXPECT_EQ(home.Rows("SELECT Wert FROM T ORDER BY ID"),
             (std::vector<std::vector<std::string>>{{"vorher"}, {"nachher"}}));
+}
+
+// A thread gets back the session it used last, whose pages its core still holds, even when
+// another thread gave one back after it.
+TEST(ServerConnection, AThreadGetsBackTheSessionItGaveBack) {
+  Testing::TTestHome home;
+  auto server = std::make_shared<TServerConnection>(
+      TConnectionParams{"SQLite", home.DatabasePath().string(), TDialectKind::SQLite});
+  const auto handle = [](Poco::Data::Session& s) {
+    return Poco::Data::SQLite::Utility::dbHandle(s);
+  };
+  const auto onOtherThread = [](auto f) { std::thread(f).join(); };
+
+  Poco::Data::Session mine = server->TakeSession();
+  sqlite3* const myHandle = handle(mine);
+  std::optional<Poco::Data::Session> theirs;
+  onOtherThread([&] { theirs.emplace(server->TakeSession()); });
+  sqlite3* const theirHandle = handle(*theirs);
+  ASSERT_NE(myHandle, theirHandle);
+
+  server->GiveBack(std::move(mine), false);
+  onOtherThread([&] { server->GiveBack(std::move(*theirs), false); });
+  // Given back last, the other thread's session is not the one this thread gets.
+  Poco::Data::Session again = server->TakeSession();
+  EXPECT_EQ(handle(again), myHandle);
+  sqlite3* taken = nullptr;
+  onOtherThread([&] {
+    Poco::Data::Session s = server->TakeSession();
+    taken = handle(s);
+    server->GiveBack(std::move(s), false);
+  });
+  EXPECT_EQ(taken, theirHandle);
+  server->GiveBack(std::move(again), false);
 }
 
 }  // namespace
