@@ -2,10 +2,11 @@
 # Latency of the appointment list of one user over a month (GET Termin) on a generated
 # database of 100,000 appointments with 300,000 participant rows, beside the same statement
 # run directly on SQLite and the listener with an empty handler, all in one run.
-# Run by hand: bench/appointments.sh [seconds]
+# Run by hand: bench/appointments.sh [seconds per measurement] [rounds]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-secs="${1:-15}"
+secs="${1:-5}"
+rounds="${2:-5}"
 "$root/scripts/setup"
 build="${ZARNIP_BENCH_BUILD:-$root/build/bench}"
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DZARNIP_TESTS=OFF -DZARNIP_BENCH=ON >/dev/null
@@ -58,13 +59,23 @@ sleep 1
 count=$(curl -sf -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | grep -o '"ID":' | wc -l)
 echo "route answers $count appointments"
 
-echo "== reference: plain statement on SQLite (one client)"
-"$build/bench_appointments" plain "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 2000
-echo "== reference: plain statement on 25 threads in one process"
-"$build/bench_appointments" throughput "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 25 "$secs"
-for c in 1 50; do
-  echo "== reference: empty handler, $c connection(s)"
-  wrk -t1 -c$c -d"${secs}s" --latency "http://127.0.0.1:18091$url" | sed -n '/Latency Distribution/,/Requests\/sec/p'
-  echo "== route: GET Termin of user 101 over March 2024, $c connection(s)"
-  wrk -t1 -c$c -d"${secs}s" --latency -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | sed -n '/Latency Distribution/,/Requests\/sec/p'
+# This machine's speed may drift within minutes: the figures come in rounds, each of which
+# measures the references and the route one after the other, and each round gives its ratios.
+median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
+ms() { awk '/ 50%/ {v = $2; if (v ~ /us$/) print v / 1000; else if (v ~ /ms$/) print v + 0; else print v * 1000}'; }
+rps() { awk '/Requests\/sec/ {print $2}'; }
+for round in $(seq 1 "$rounds"); do
+  plain=$("$build/bench_appointments" plain "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 1000 |
+    awk '/^plain/ {print $8}')
+  empty=$(wrk -t1 -c1 -d"${secs}s" --latency "http://127.0.0.1:18091$url" | ms)
+  route1=$(wrk -t1 -c1 -d"${secs}s" --latency -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | ms)
+  threads=$("$build/bench_appointments" throughput "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 25 "$secs" |
+    awk '{print $(NF - 1)}')
+  route50=$(wrk -t1 -c50 -d"${secs}s" --latency -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | rps)
+  latency=$(awk -v r="$route1" -v p="$plain" -v e="$empty" 'BEGIN {printf "%.2f", r / (p + e)}')
+  throughput=$(awk -v r="$route50" -v t="$threads" 'BEGIN {printf "%.2f", r / t}')
+  echo "round $round: plain statement ${plain} ms, empty handler ${empty} ms, route ${route1} ms (1 connection): ${latency}x; plain statement on 25 threads ${threads}/s, route ${route50}/s (50 connections): ${throughput}x"
+  echo "$latency" >> "$home/latency"
+  echo "$throughput" >> "$home/throughput"
 done
+echo "median of $rounds rounds: route / (plain statement + empty handler) $(median < "$home/latency")x; route at 50 connections / plain statement on 25 threads $(median < "$home/throughput")x"
