@@ -15,47 +15,68 @@ void AppendEscape(std::string& out, unsigned v) {
   out += buf;
 }
 
+void WriteCodePoint(std::string& out, char32_t c) {
+  switch (c) {
+    case '"':
+      out += "\\\"";
+      break;
+    case '\\':
+      out += "\\\\";
+      break;
+    case '/':
+      out += "\\/";
+      break;
+    case '\b':
+      out += "\\b";
+      break;
+    case '\f':
+      out += "\\f";
+      break;
+    case '\n':
+      out += "\\n";
+      break;
+    case '\r':
+      out += "\\r";
+      break;
+    case '\t':
+      out += "\\t";
+      break;
+    default:
+      if (c > 0xFFFF) {
+        const char32_t v = c - 0x10000;
+        AppendEscape(out, 0xD800 + static_cast<unsigned>(v >> 10));
+        AppendEscape(out, 0xDC00 + static_cast<unsigned>(v & 0x3FF));
+      } else if (c < 0x20 || c > 0x7E) {
+        AppendEscape(out, static_cast<unsigned>(c));
+      } else {
+        out += static_cast<char>(c);
+      }
+  }
+}
+
+bool NeedsNoEscape(unsigned char c) {
+  return c >= 0x20 && c <= 0x7E && c != '"' && c != '\\' && c != '/';
+}
+
+// Runs of printable ASCII go out as they are; bytes from 0x80 on are decoded a run at a
+// time (an ASCII byte never belongs to a multi-byte character, so each run decodes as the
+// whole text would).
 void WriteString(std::string& out, std::string_view text) {
   out += '"';
-  for (char32_t c : Utf8::Decode(text)) {
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '/':
-        out += "\\/";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      default:
-        if (c < 0x20 || c > 0x7E) {
-          if (c > 0xFFFF) {
-            const char32_t v = c - 0x10000;
-            AppendEscape(out, 0xD800 + static_cast<unsigned>(v >> 10));
-            AppendEscape(out, 0xDC00 + static_cast<unsigned>(v & 0x3FF));
-          } else {
-            AppendEscape(out, static_cast<unsigned>(c));
-          }
-        } else {
-          out += static_cast<char>(c);
-        }
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t k = i;
+    while (k < text.size() && NeedsNoEscape(static_cast<unsigned char>(text[k]))) ++k;
+    out.append(text.data() + i, k - i);
+    if (k == text.size()) break;
+    i = k;
+    if (static_cast<unsigned char>(text[i]) < 0x80) {
+      WriteCodePoint(out, static_cast<unsigned char>(text[i++]));
+      continue;
     }
+    while (k < text.size() && static_cast<unsigned char>(text[k]) >= 0x80) ++k;
+    for (char32_t c : Utf8::Decode(text.substr(i, k - i))) WriteCodePoint(out, c);
+    i = k;
   }
   out += '"';
 }

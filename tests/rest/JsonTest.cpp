@@ -20,6 +20,15 @@ TEST(JsonWriter, WritesCompactPureAscii) {
       {TJson("\x7F"), "\"\\u007F\""},
       {TJson("€"), "\"\\u20AC\""},
       {TJson("😀"), "\"\\uD83D\\uDE00\""},
+      // Bytes that are no UTF-8 are U+FFFD; the ASCII around them stays.
+      {TJson(std::string("a\xC3")), "\"a\\uFFFD\""},
+      {TJson(std::string("\xC3"
+                         "b")),
+       "\"\\uFFFDb\""},
+      {TJson(std::string("x\xFF\xFE\xC3\xA9/")), "\"x\\uFFFD\\uFFFD\\u00E9\\/\""},
+      {TJson(std::string("\xE2\x82"
+                         "a\xE2\x82\xAC")),
+       "\"\\uFFFD\\uFFFDa\\u20AC\""},
       {TJson(42), "42"},
       {TJson(-7), "-7"},
       {TJson(true), "true"},
