@@ -10,7 +10,9 @@
 #include <atomic>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <sstream>
+#include <unordered_map>
 
 #include "base/ProtokollWriter.h"
 
@@ -88,6 +90,58 @@ std::string CookieDomainOf(std::string_view host, std::string_view port) {
   return std::string(host);
 }
 
+// The claims of tokens whose signature was verified, by the token's text. Checking the
+// signature and reading the claims costs more than many a request does; a token seen before
+// under the same secret is read from here, and its issuer, times and user are checked again
+// as for a new one. Only verified tokens enter, so a flood of forged ones fills nothing.
+class TVerifiedTokens {
+ public:
+  std::optional<Json::TJson> Find(const std::string& secret, const std::string& text) {
+    std::lock_guard lock(FMutex);
+    const auto it = FClaims.find(text);
+    if (it == FClaims.end() || it->second.Secret != Hash(secret)) return std::nullopt;
+    return it->second.Claims;
+  }
+
+  void Add(const std::string& secret, const std::string& text, const Json::TJson& claims) {
+    std::lock_guard lock(FMutex);
+    if (FClaims.size() >= Capacity) FClaims.clear();
+    FClaims[text] = {Hash(secret), claims};
+  }
+
+ private:
+  static constexpr std::size_t Capacity = 4096;
+  static std::size_t Hash(const std::string& secret) { return std::hash<std::string>{}(secret); }
+
+  struct TEntry {
+    std::size_t Secret;
+    Json::TJson Claims;
+  };
+  std::mutex FMutex;
+  std::unordered_map<std::string, TEntry> FClaims;
+};
+
+TVerifiedTokens& VerifiedTokens() {
+  static TVerifiedTokens tokens;
+  return tokens;
+}
+
+// The claims of a token signed with the secret by HS256; nullopt for any other text.
+std::optional<Json::TJson> VerifiedClaims(const std::string& secret, const std::string& text) {
+  if (auto known = VerifiedTokens().Find(secret, text)) return known;
+  Poco::JWT::Signer signer(secret);
+  signer.setAlgorithms({Poco::JWT::Signer::ALGO_HS256});
+  Poco::JWT::Token jwt;
+  if (!signer.tryVerify(text, jwt)) return std::nullopt;
+  if (jwt.getAlgorithm() != Poco::JWT::Signer::ALGO_HS256) return std::nullopt;
+  std::ostringstream os;
+  jwt.payload().stringify(os);
+  Json::TJson claims = Json::TJson::parse(os.str(), nullptr, false);
+  if (!claims.is_object()) return std::nullopt;
+  VerifiedTokens().Add(secret, text, claims);
+  return claims;
+}
+
 std::string JoinRoles(const std::vector<std::string>& roles) {
   std::string out;
   for (size_t i = 0; i < roles.size(); ++i) {
@@ -145,16 +199,9 @@ bool TMARSToken::Verify(const std::string& text) {
     return false;
   }
   try {
-    Poco::JWT::Signer signer(FSettings.Secret);
-    signer.setAlgorithms({Poco::JWT::Signer::ALGO_HS256});
-    Poco::JWT::Token jwt;
-    if (!signer.tryVerify(text, jwt)) return false;
-    if (jwt.getAlgorithm() != Poco::JWT::Signer::ALGO_HS256) return false;
-    const Poco::JSON::Object& payload = jwt.payload();
-    std::ostringstream os;
-    payload.stringify(os);
-    Json::TJson claims = Json::TJson::parse(os.str(), nullptr, false);
-    if (!claims.is_object()) return false;
+    const auto verified = VerifiedClaims(FSettings.Secret, text);
+    if (!verified) return false;
+    const Json::TJson& claims = *verified;
     // Only this server's tokens, and none before its time.
     if (!claims.contains("iss") || claims["iss"] != FSettings.Issuer) return false;
     std::optional<std::int64_t> exp, iat, nbf;

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <thread>
 
 #include "base/Exceptions.h"
 #include "host/AppServer.h"
@@ -122,6 +123,21 @@ TEST(AccountTokenLifetime, IssuerAndTimesAreChecked) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(server->Get(AdminRoute, Bearer(c.Token)).Status, c.Status) << c.Name;
+}
+
+// A token verified before is checked again at each use: its time runs out, and a copy with
+// another signature is no copy of it.
+TEST(AccountTokenLifetime, ATokenSeenBeforeIsCheckedAgainAtEachUse) {
+  auto server = ServerWithUsers();
+  const std::string token = SignedAt(0, 2);
+  ASSERT_EQ(server->Get(AdminRoute, Bearer(token)).Status, 200);
+  ASSERT_EQ(server->Get(AdminRoute, Bearer(token)).Status, 200);
+  std::string forged = token;
+  char& inSignature = forged[forged.size() - 10];
+  inSignature = inSignature == 'A' ? 'Z' : 'A';
+  EXPECT_EQ(server->Get(AdminRoute, Bearer(forged)).Status, 403);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_EQ(server->Get(AdminRoute, Bearer(token)).Status, 403);
 }
 
 TEST(AccountTokenLifetime, SettingsRefuseAShortSecretAndLongTokens) {
