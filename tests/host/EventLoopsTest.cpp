@@ -60,11 +60,15 @@ TEST(EventLoops, AHeldLoopIsServedByAHelperUntilItsThreadIsBack) {
   EXPECT_NE(helper, owner);
   EXPECT_EQ(loops.Helpers(), 1u);
   held.Release.set_value();
-  // The helper leaves once the owner is free; the loop's work is the owner's again.
+  // The helper leaves once the owner is free (it may still take a handler or two while it
+  // goes): the loop's work is the owner's again.
   const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (RunsOn(loops.Loop(0)) != owner && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(1ms);
-  for (int k = 0; k < 20; ++k) EXPECT_EQ(RunsOn(loops.Loop(0)), owner);
+  int byOwnerInARow = 0;
+  while (byOwnerInARow < 50 && std::chrono::steady_clock::now() < deadline) {
+    byOwnerInARow = RunsOn(loops.Loop(0)) == owner ? byOwnerInARow + 1 : 0;
+    if (byOwnerInARow == 0) std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(byOwnerInARow, 50);
   loops.Stop();
 }
 

@@ -79,10 +79,11 @@ class TAffinity : public ::testing::Test {
   bool FLetGo = false;
 };
 
+// Requests that wait for nothing, so that no helper ever joins the loop.
 TEST_F(TAffinity, RequestsOfOneConnectionRunOnOneThread) {
   auto session = Connect();
-  const std::string first = Get(*session, "/work");
-  for (int i = 0; i < 30; ++i) EXPECT_EQ(Get(*session, i % 3 ? "/work" : "/lane"), first);
+  const std::string first = Get(*session, "/lane");
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(Get(*session, "/lane"), first);
 }
 
 TEST_F(TAffinity, ALaneRequestIsAnsweredBesideAHandlerThatHoldsItsLoop) {
