@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -182,6 +183,10 @@ class TFragenMod {
   // Answers of master questions without a context, by question "." variant "." catalogue "."
   // patient number.
   std::unordered_map<std::string, std::string> FListOfUnsichtbareAntworten;
+  // While the engine builds: the facility's stored texts, read at the first that is asked for,
+  // so that placeholders do not each cost a statement.
+  bool FImAufbau = false;
+  std::optional<std::unordered_map<std::string, std::string>> FEinrichtungsTexte;
   std::string FKatalogIDListe;
   std::unique_ptr<TPatientenKDS> FPatientenKDS;
   Data::TConnectionParams FConnectionParams;
@@ -245,6 +250,8 @@ class TFragenMod {
 
  protected:
   TPatientenKDS& PatientenKDSGeladen() const;
+  // The facility's stored text of the question and variant.
+  std::string EinrichtungsText(TPatientenKDS& AKDS, int AFrageID, int AVariante);
   // The contexts that stand for source question AQuelle of the computed context: its own
   // variant in the same topic, otherwise every variant up to the first gap.
   std::vector<TFrageKontext*> KontexteFuerQuelle(const TFrage& AQuelle,
