@@ -116,6 +116,17 @@ int main(int argc, char** argv) {
               [](const auto& a, const auto& b) { return a.second.Ms > b.second.Ms; });
     double gesamt = 0;
     for (const auto& [sql, s] : liste) gesamt += s.Ms;
+    const TFragenMod& e = *engines[1];
+    std::size_t regeln = 0, links = 0;
+    for (const auto& k : e.ListOfSortedKontexten()) {
+      regeln += k->Abhaengigkeiten.size();
+      links += k->AbhaengendeFrageRecords.size();
+    }
+    std::printf("patient 1: %d contexts, %zu placeholders, %zu rules and %zu master links\n",
+                e.ListOfSortedKontexten().Count(),
+                e.ListOfFrageKontexten().size() -
+                    static_cast<std::size_t>(e.ListOfSortedKontexten().Count()),
+                regeln, links);
     std::printf("SQL per rebuild: %.2f ms\n", gesamt / kPatienten);
     for (const auto& [sql, s] : liste)
       std::printf("%9.3f ms %8.1f runs  %.160s\n", s.Ms / kPatienten,

@@ -115,7 +115,7 @@ class TFragenMod {
   const TListOfSortedKontexten& ListOfSortedKontexten() const { return FListOfSortedKontexten; }
   const TListOfAdvancedKapitel& ListOfAdvancedKapitel() const { return FListOfAdvancedKapitel; }
   const std::string& KatalogIDListe() const { return FKatalogIDListe; }
-  void SetKatalogIDListe(std::string AValue) { FKatalogIDListe = std::move(AValue); }
+  void SetKatalogIDListe(std::string AValue);
   TPatientenKDS* PatientenKDS() const { return FPatientenKDS.get(); }
   // The engine's own connection, opened on first use.
   const std::shared_ptr<Data::TADOConnection>& Connection();
@@ -188,6 +188,9 @@ class TFragenMod {
   bool FImAufbau = false;
   std::optional<std::unordered_map<std::string, std::string>> FEinrichtungsTexte;
   std::string FKatalogIDListe;
+  // The IDs that stand between two commas of the list, as the text of a whole number: asked for
+  // every question of a build.
+  std::vector<int> FAktiveKataloge;
   std::unique_ptr<TPatientenKDS> FPatientenKDS;
   Data::TConnectionParams FConnectionParams;
   std::shared_ptr<Data::TADOConnection> FConnection;
