@@ -630,3 +630,9 @@ ALTER TABLE MxVarLog ADD COLUMN Zaehlkont BIT;
 ALTER TABLE VyqParameter ADD COLUMN MandantID INTEGER;
 ALTER TABLE MxVarLog ADD COLUMN Verband VARCHAR(100) COLLATE NOCASE;
 ALTER TABLE MxVarLog ADD COLUMN TypDeb INTEGER;
+
+-- Questionnaire rebuild
+-- The catalogue selection of every chapter list reads the answer options of one question and
+-- the questions of each selected catalogue; without these, each is a scan of the whole table.
+CREATE INDEX IF NOT EXISTS IX_KatalogFragenAntworten_FrageID ON KatalogFragenAntworten (FrageID);
+CREATE INDEX IF NOT EXISTS IX_KatalogFragen_KatalogID ON KatalogFragen (KatalogID);

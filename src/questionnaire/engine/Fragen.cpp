@@ -1,6 +1,8 @@
 #include "questionnaire/engine/Fragen.h"
 
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 #include "base/Exceptions.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
@@ -126,31 +128,55 @@ void TFragenMod::OrdneFrageKapitelZu(TFrageKontext& AFrageKontext) {
   kapitel->AddPatientAntwortKey(AFrageKontext.GetKey());
 }
 
+void TFragenMod::SetKatalogIDListe(std::string AValue) {
+  FKatalogIDListe = std::move(AValue);
+  FAktiveKataloge.clear();
+  std::size_t von = FKatalogIDListe.find(',');
+  while (von != std::string::npos) {
+    const std::size_t bis = FKatalogIDListe.find(',', von + 1);
+    if (bis == std::string::npos) break;
+    const std::string_view teil(FKatalogIDListe.data() + von + 1, bis - von - 1);
+    int id = 0;
+    const auto [ende, fehler] = std::from_chars(teil.data(), teil.data() + teil.size(), id);
+    if (fehler == std::errc() && ende == teil.data() + teil.size() && std::to_string(id) == teil)
+      FAktiveKataloge.push_back(id);
+    von = bis;
+  }
+}
+
 bool TFragenMod::IstKatalogAktiv(int AKatalogID) const {
-  return FKatalogIDListe.find("," + std::to_string(AKatalogID) + ",") != std::string::npos;
+  return std::find(FAktiveKataloge.begin(), FAktiveKataloge.end(), AKatalogID) !=
+         FAktiveKataloge.end();
 }
 
 std::vector<const TFrage*> TFragenMod::FragenInAnzeigeReihenfolge() const {
+  // The keys are copied into the entries, so that the sort does not chase the records.
   struct TEintrag {
     const TFrage* Frage;
     const Models::CustomKapitel::TKapitel* Kapitel;
+    int KapitelSortierung;
     int ThemaSortierung;
+    int Sortierung;
+    int ID;
   };
   std::vector<TEintrag> eintraege;
   eintraege.reserve(Stammdaten().Fragen().Items().Count());
-  for (const TFrage& f : Stammdaten().Fragen().Items())
-    eintraege.push_back(
-        {&f, &f.Kapitel(), f.ThemaID() < 1 ? f.Sortierung() : f.Thema().Sortierung()});
+  for (const TFrage& f : Stammdaten().Fragen().Items()) {
+    const auto& kapitel = f.Kapitel();
+    eintraege.push_back({&f, &kapitel, kapitel.Sortierung(),
+                         f.ThemaID() < 1 ? f.Sortierung() : f.Thema().Sortierung(), f.Sortierung(),
+                         f.ID()});
+  }
   std::stable_sort(eintraege.begin(), eintraege.end(), [](const TEintrag& a, const TEintrag& b) {
-    if (a.Kapitel->Sortierung() != b.Kapitel->Sortierung())
-      return a.Kapitel->Sortierung() < b.Kapitel->Sortierung();
-    if (const int n = ClassHelper::Generics::CompareOrdinal(a.Kapitel->Bezeichnung(),
-                                                            b.Kapitel->Bezeichnung()))
-      return n < 0;
+    if (a.KapitelSortierung != b.KapitelSortierung)
+      return a.KapitelSortierung < b.KapitelSortierung;
+    if (a.Kapitel != b.Kapitel)
+      if (const int n = ClassHelper::Generics::CompareOrdinal(a.Kapitel->Bezeichnung(),
+                                                              b.Kapitel->Bezeichnung()))
+        return n < 0;
     if (a.ThemaSortierung != b.ThemaSortierung) return a.ThemaSortierung < b.ThemaSortierung;
-    if (a.Frage->Sortierung() != b.Frage->Sortierung())
-      return a.Frage->Sortierung() < b.Frage->Sortierung();
-    return a.Frage->ID() < b.Frage->ID();
+    if (a.Sortierung != b.Sortierung) return a.Sortierung < b.Sortierung;
+    return a.ID < b.ID;
   });
   std::vector<const TFrage*> fragen;
   fragen.reserve(eintraege.size());

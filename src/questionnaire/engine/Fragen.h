@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -114,7 +115,7 @@ class TFragenMod {
   const TListOfSortedKontexten& ListOfSortedKontexten() const { return FListOfSortedKontexten; }
   const TListOfAdvancedKapitel& ListOfAdvancedKapitel() const { return FListOfAdvancedKapitel; }
   const std::string& KatalogIDListe() const { return FKatalogIDListe; }
-  void SetKatalogIDListe(std::string AValue) { FKatalogIDListe = std::move(AValue); }
+  void SetKatalogIDListe(std::string AValue);
   TPatientenKDS* PatientenKDS() const { return FPatientenKDS.get(); }
   // The engine's own connection, opened on first use.
   const std::shared_ptr<Data::TADOConnection>& Connection();
@@ -182,7 +183,14 @@ class TFragenMod {
   // Answers of master questions without a context, by question "." variant "." catalogue "."
   // patient number.
   std::unordered_map<std::string, std::string> FListOfUnsichtbareAntworten;
+  // While the engine builds: the facility's stored texts, read at the first that is asked for,
+  // so that placeholders do not each cost a statement.
+  bool FImAufbau = false;
+  std::optional<std::unordered_map<std::string, std::string>> FEinrichtungsTexte;
   std::string FKatalogIDListe;
+  // The IDs that stand between two commas of the list, as the text of a whole number: asked for
+  // every question of a build.
+  std::vector<int> FAktiveKataloge;
   std::unique_ptr<TPatientenKDS> FPatientenKDS;
   Data::TConnectionParams FConnectionParams;
   std::shared_ptr<Data::TADOConnection> FConnection;
@@ -245,6 +253,8 @@ class TFragenMod {
 
  protected:
   TPatientenKDS& PatientenKDSGeladen() const;
+  // The facility's stored text of the question and variant.
+  std::string EinrichtungsText(TPatientenKDS& AKDS, int AFrageID, int AVariante);
   // The contexts that stand for source question AQuelle of the computed context: its own
   // variant in the same topic, otherwise every variant up to the first gap.
   std::vector<TFrageKontext*> KontexteFuerQuelle(const TFrage& AQuelle,

@@ -49,6 +49,14 @@ std::vector<TFrageKontext*> TFragenMod::SortierteKontexte() const {
 void TFragenMod::CreateListOfFrageKontexten(int APatientID, const std::string& APatNr,
                                             const std::string& AMandantID, int AMandantSQLID,
                                             TDateTime AGueltigAm) {
+  struct TAufbau {
+    TFragenMod& M;
+    ~TAufbau() {
+      M.FImAufbau = false;
+      M.FEinrichtungsTexte.reset();
+    }
+  } aufbau{*this};
+  FImAufbau = true;
   FGueltigAm = AGueltigAm;
   FPatientID = APatientID;
   FPatNr = APatNr;

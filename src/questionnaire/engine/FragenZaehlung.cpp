@@ -92,12 +92,21 @@ std::string TFragenMod::GetAntwort(int AFrageID, int AVariante, int AKatalogID, 
     return it->second;
   const auto& katalog = Stammdaten().Kataloge().Items().Get(AKatalogID);
   TPatientenKDS& kds = PatientenKDSGeladen();
-  const std::string antwort =
-      katalog.FuerEinrichtungen()
-          ? kds.GetAntwort(-FMandantSQLID, std::to_string(-FMandantSQLID), AFrageID, AVariante)
-          : kds.GetAntwort(FPatientID, APatNr, AFrageID, AVariante);
+  const std::string antwort = katalog.FuerEinrichtungen()
+                                  ? EinrichtungsText(kds, AFrageID, AVariante)
+                                  : kds.GetAntwort(FPatientID, APatNr, AFrageID, AVariante);
   FListOfUnsichtbareAntworten.emplace(key, antwort);
   return antwort;
+}
+
+std::string TFragenMod::EinrichtungsText(TPatientenKDS& AKDS, int AFrageID, int AVariante) {
+  const int einrichtung = -FMandantSQLID;
+  // The facility's own engine has the facility's store loaded.
+  if (!FImAufbau || einrichtung == AKDS.PatientID())
+    return AKDS.GetAntwort(einrichtung, std::to_string(einrichtung), AFrageID, AVariante);
+  if (!FEinrichtungsTexte) FEinrichtungsTexte = AKDS.LeseGespeicherteTexte(einrichtung);
+  const auto it = FEinrichtungsTexte->find(TPatientenKDS::Key(AFrageID, AVariante));
+  return it == FEinrichtungsTexte->end() ? std::string() : it->second;
 }
 
 }  // namespace Qvz::Moduls::Fragen

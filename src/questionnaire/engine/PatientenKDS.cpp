@@ -134,6 +134,19 @@ std::string TPatientenKDS::GetAntwort(int APatientID, const std::string& /*APatN
   return it == fAntworten.end() ? std::string() : it->second.Antwort;
 }
 
+std::unordered_map<std::string, std::string> TPatientenKDS::LeseGespeicherteTexte(
+    int APatientID) const {
+  Data::TQvzADOQuery q(fConnection);
+  q.SetSQL(kAlleAntwortenSQL);
+  q.ParamByName("PatientID").SetInteger(APatientID);
+  q.Open();
+  std::unordered_map<std::string, std::string> texte;
+  for (; !q.Eof(); q.Next())
+    texte.emplace(Key(q.FieldByName("FrageID").AsInteger(), q.FieldByName("Variante").AsInteger()),
+                  q.FieldByName("Antwort").AsString());
+  return texte;
+}
+
 void TPatientenKDS::Schreibe(Data::TQvzADOQuery& AQuery, int AFrageID, int AVariante,
                              const std::string* AAntwort) {
   if (fCacheVorDemSammeln && !fSammeltransaktion && !fConnection->InTransaction())

@@ -49,6 +49,10 @@ class TPatientenKDS {
                         const std::string& AAntwort);
   void DeleteAntwort(int APatientID, const std::string& APatNr, int AFrageID, int AVariante);
 
+  // Any patient's stored texts by key as the table holds them, the first row of a key; the
+  // cache stays.
+  std::unordered_map<std::string, std::string> LeseGespeicherteTexte(int APatientID) const;
+
   void AddAntwort(int APatientID, const std::string& APatNr, int AFrageID, int AVariante,
                   const std::string& AAntwort);
   // The patient's answers to the questions of one catalogue.

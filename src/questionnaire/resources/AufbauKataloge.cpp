@@ -6,8 +6,6 @@ namespace Qvz::Models::AufbauKataloge {
 
 const char* const KatalogAuswahlSQL =
     " from kataloge K"
-    " inner join Katalogfragen F on F.KatalogID = K.ID"
-    " inner join KatalogKapitel KK on F.KapitelID = KK.ID"
     " inner join VyqParameter P on P.Sektion = 'KatalogeAuswahl' and P.Schluessel = K.ID"
     " and P.MandantID = :MandantID and P.Wert = 'True'"
     " inner join MxVarLog V on V.MandantID = P.MandantID"
@@ -25,6 +23,16 @@ const char* const KatalogAuswahlSQL =
     " and (KFD.Bezeichnung Is Null or KFD.Bezeichnung = V.Verband)"
     " and (KFE.Bezeichnung Is Null or (KFE.Bezeichnung = 'AMBULANT' and V.TypDeb = 3))"
     " and (KFS.Bezeichnung is Null or KFS.Bezeichnung  <> 'NeverEnabled')";
+
+namespace {
+
+// A catalogue counts only with a question in a chapter. Tested per catalogue rather than joined:
+// joined, every question multiplies the rows the releases are filtered on.
+const char* const KatalogMitFragenSQL =
+    " and exists (select 1 from Katalogfragen F inner join KatalogKapitel KK on F.KapitelID = "
+    "KK.ID where F.KatalogID = K.ID)";
+
+}  // namespace
 
 TFragenKataloge::TFragenKataloge(std::shared_ptr<Data::TADOConnection> AConnection,
                                  Data::TConnectionParams AEngineParams,
@@ -47,13 +55,27 @@ std::unique_ptr<TFragenMod> TFragenKataloge::BaueKatalogNeuAuf(int APatientID, i
 
 std::string TFragenKataloge::GetKatalogIDListe(int AMandantID, int AKatalogArt) const {
   Data::TQvzADOQuery q(FConnection);
-  q.SetSQL(std::string("select distinct K.ID") + KatalogAuswahlSQL);
+  q.SetSQL(std::string("select distinct K.ID") + KatalogAuswahlSQL + KatalogMitFragenSQL);
   q.ParamByName("MandantID").SetInteger(AMandantID);
   q.ParamByName("KatalogArt").SetInteger(AKatalogArt);
   q.Open();
   std::string liste = ",";
   for (; !q.Eof(); q.Next()) liste += q.FieldByName("ID").AsString() + ",";
   return liste;
+}
+
+std::vector<int> TFragenKataloge::GetKapitelIDs(int AMandantID, int AKatalogArt) const {
+  Data::TQvzADOQuery q(FConnection);
+  q.SetSQL(std::string("select distinct KK.ID, KK.Sortierung, KK.Bezeichnung from Katalogfragen F"
+                       " inner join KatalogKapitel KK on F.KapitelID = KK.ID"
+                       " where F.KatalogID in (select K.ID") +
+           KatalogAuswahlSQL + ") order by KK.Sortierung, KK.Bezeichnung");
+  q.ParamByName("MandantID").SetInteger(AMandantID);
+  q.ParamByName("KatalogArt").SetInteger(AKatalogArt);
+  q.Open();
+  std::vector<int> ids;
+  for (; !q.Eof(); q.Next()) ids.push_back(q.FieldByName("ID").AsInteger());
+  return ids;
 }
 
 TDateTime TFragenKataloge::GetGueltigAm(TDateTime AHeute) {

@@ -3,6 +3,7 @@
 // the build of a patient's engine over exactly those catalogues.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/DateTime.h"
 #include "data/Connection.h"
@@ -12,8 +13,9 @@ namespace Qvz::Models::AufbauKataloge {
 
 using Moduls::Fragen::TFragenMod;
 
-// The joins and conditions of the catalogue selection, behind the selected columns; the
-// parameters are MandantID and KatalogArt.
+// The joins and conditions of the catalogue selection over Kataloge K, behind the selected
+// columns; the parameters are MandantID and KatalogArt. Whether a catalogue has questions is
+// not part of it.
 extern const char* const KatalogAuswahlSQL;
 
 class TFragenKataloge {
@@ -27,6 +29,9 @@ class TFragenKataloge {
   std::unique_ptr<TFragenMod> BaueKatalogNeuAuf(int APatientID, int AMandantID, int AKatalogArt);
   // "," followed by each selected catalogue ID and ","; "," when none is selected.
   std::string GetKatalogIDListe(int AMandantID, int AKatalogArt) const;
+  // The chapters of the questions of the selected catalogues, each once, by sort value and
+  // name.
+  std::vector<int> GetKapitelIDs(int AMandantID, int AKatalogArt) const;
   // 1 January of the previous calendar year.
   static TDateTime GetGueltigAm(TDateTime AHeute);
   // "M1" for client 1, "N3" for client 13; empty from 60 on.

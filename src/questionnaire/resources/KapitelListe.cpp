@@ -20,17 +20,8 @@ std::string TKapitelListe::Get(int AMandantID, int AKatalogArtID, int APatientID
   if (!stammdaten || !server) throw Exception("Die Katalogstammdaten sind nicht geladen.");
   const auto mods = Moduls::Fragen::EingerichteteFragenMods();
 
-  FQuery->SetSQL(std::string("select distinct KK.ID, KK.Sortierung, KK.Bezeichnung") +
-                 AufbauKataloge::KatalogAuswahlSQL + " order by KK.Sortierung, KK.Bezeichnung");
-  FQuery->ParamByName("MandantID").SetInteger(AMandantID);
-  FQuery->ParamByName("KatalogArt").SetInteger(AKatalogArtID);
-  FQuery->Open();
-  std::vector<int> kapitelIDs;
-  for (; !FQuery->Eof(); FQuery->Next())
-    kapitelIDs.push_back(FQuery->FieldByName("ID").AsInteger());
-  FQuery->Close();
-
   AufbauKataloge::TFragenKataloge kataloge(FQuery->Connection(), server->Params(), stammdaten);
+  const std::vector<int> kapitelIDs = kataloge.GetKapitelIDs(AMandantID, AKatalogArtID);
   const TJson result = mods->Rebuild(
       APatientID, [&] { return kataloge.BaueKatalogNeuAuf(APatientID, AMandantID, AKatalogArtID); },
       [&](TFragenMod& AEngine) {

@@ -128,5 +128,32 @@ TEST_F(FragenAufbau, DependentsAreLinkedAndAMissingMasterGetsAPlaceholder) {
   EXPECT_TRUE(p->AbhaengigeFrageRecords.empty());
 }
 
+// A placeholder made for a dependent of the facility catalogue holds the facility's stored text
+// of the master, not the patient's answer and not the labelled text of a loaded store.
+TEST(FragenAufbauPlatzhalter, AFacilityDependentsPlaceholderHoldsTheFacilitysStoredText) {
+  const struct {
+    const char* Name;
+    std::string Zeilen;
+    const char* Erwartet;
+  } faelle[] = {
+      {"stored", "", "1"},
+      {"none stored", "DELETE FROM KatalogPatientenAntworten WHERE PatientID = -1 AND FrageID = 13",
+       ""},
+  };
+  for (const auto& f : faelle) {
+    // 31 of the facility catalogue depends on 13 of the inactive one and comes before 30.
+    TEngine e(Seed() + Frage({.ID = 31, .KatalogID = 2, .Sortierung = 19}) +
+              Regel({.ID = 3, .FrageID = 31, .VorgabeFrageID = 13}) + Katalog::Link(2, 13, 1) +
+              Antwort(7, 13, 1, "vom Patienten"));
+    if (!f.Zeilen.empty()) e.DB().Home().Exec(f.Zeilen);
+    e->CreateListOfFrageKontexten(7, "", "M1", 1, EncodeDate(2026, 1, 1));
+    TFrageKontext* p = e->FindeKontext(13, 1);
+    ASSERT_NE(p, nullptr) << f.Name;
+    EXPECT_TRUE(p->IstPlatzhalter()) << f.Name;
+    EXPECT_EQ(p->GetAntwort(), f.Erwartet) << f.Name;
+    EXPECT_EQ(e->GetKontext(30, 1).AbhaengendeFrageRecords.at(1), p) << f.Name;
+  }
+}
+
 }  // namespace
 }  // namespace Qvz::Testing::Engine

@@ -101,6 +101,25 @@ TEST(FragenMod, CatalogueIsActiveOnlyAsAWholeNumberInTheList) {
   }
 }
 
+TEST(FragenMod, CatalogueListEntriesCountOnlyBetweenTwoCommasAsWritten) {
+  struct Case {
+    std::string Liste;
+    int Katalog;
+    bool Aktiv;
+  };
+  const Case cases[] = {{",01,", 1, false}, {",1,,2,", 2, true},
+                        {",,", 0, false},   {",0,", 0, true},
+                        {",1,2", 2, false}, {"1,2,", 2, true},
+                        {"1,2,", 1, false}, {", 1,", 1, false},
+                        {",+1,", 1, false}, {",2147483647,", 2147483647, true}};
+  TEngine e(Ordnung());
+  for (const auto& c : cases) {
+    e->SetKatalogIDListe(c.Liste);
+    EXPECT_EQ(e->IstKatalogAktiv(c.Katalog), c.Aktiv) << c.Liste << " " << c.Katalog;
+    EXPECT_EQ(e->KatalogIDListe(), c.Liste);
+  }
+}
+
 TEST(FragenMod, CallbackFindsByExactKey) {
   TEngine e(Ordnung());
   TFrageKontext& a = e.Kontext(12, 2);

@@ -5,6 +5,7 @@
 
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "questionnaire/resources/AufbauKataloge.h"
 #include "support/TestServer.h"
@@ -93,6 +94,21 @@ TEST(KatalogAuswahl, FacilityTypeMustBeOutpatientForItsRelease) {
   TFragenKataloge kataloge(home.Connect("SQLite"), {}, nullptr);
   EXPECT_EQ(Ids(kataloge.GetKatalogIDListe(1, 0)),
             (std::set<std::string>{"1", "2", "4", "5", "10"}));
+}
+
+TEST(KatalogAuswahl, ChaptersOfTheSelectedCataloguesOnceBySortValueAndName) {
+  TTestHome home(Seed());
+  home.Exec(
+      "INSERT INTO KatalogKapitel (ID, Bezeichnung, Sortierung) VALUES (2, 'B', 0), (3, 'A', 1),"
+      " (4, 'D', 0)");
+  home.Exec(
+      "INSERT INTO KatalogFragen (ID, KatalogID, KapitelID, AntwortTypID) VALUES (2001, 1, 2, 1),"
+      " (2002, 2, 3, 1), (2003, 2, 1, 1), (2004, 3, 4, 1)");
+  TFragenKataloge kataloge(home.Connect("SQLite"), {}, nullptr);
+  // Chapter 4 holds only a question of catalogue 3, which is not selected.
+  EXPECT_EQ(kataloge.GetKapitelIDs(1, 0), (std::vector<int>{2, 3, 1}));
+  EXPECT_EQ(kataloge.GetKapitelIDs(1, 1), (std::vector<int>{1}));
+  EXPECT_TRUE(kataloge.GetKapitelIDs(2, 0).empty());
 }
 
 TEST(KatalogAuswahl, ClientCodes) {
