@@ -102,8 +102,9 @@ void PrepareSession(Poco::Data::Session& session, const TConnectionParams& param
     session << "PRAGMA journal_mode = WAL", now;
     session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
   }
+  // Filled by the first statement that reads it: most sessions (a questionnaire engine's,
+  // one for each rebuild) never do.
   CreateInformationSchema(session);
-  RefreshInformationSchema(session);
 }
 
 bool ContainsNoCase(std::string_view text, std::string_view part) {
