@@ -17,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "base/Exceptions.h"
@@ -439,9 +440,13 @@ class TConnection final : public TConnectionBase,
 
 void TListenerCore::Dispatch(Rest::THttpRequest& request,
                              std::function<void(Rest::THttpResponse)> done) {
-  auto run = [this, done = std::move(done)](Rest::THttpRequest& r) {
+  const bool waitsForNothing = Inline && Inline(request);
+  // A handler that may wait holds its loop, whose other connections a helper serves meanwhile.
+  auto run = [this, waitsForNothing, done = std::move(done)](Rest::THttpRequest& r) {
     Rest::THttpResponse response;
     try {
+      std::optional<TEventLoops::THold> hold;
+      if (!waitsForNothing) hold.emplace(*Loops);
       response = Handler(r);
     } catch (const std::exception&) {
       response = PlainReply(500);
@@ -451,13 +456,8 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
     done(std::move(response));
   };
   // A request that waits for nothing is answered at once. One that may wait runs here as
-  // well while fewer than `Workers` such run, holding this loop (whose other connections a
-  // helper serves meanwhile); else it waits its turn.
-  if (Inline && Inline(request)) return run(request);
-  if (Workers == 0) {
-    TEventLoops::THold hold(*Loops);
-    return run(request);
-  }
+  // well while fewer than `Workers` such run; else it waits its turn.
+  if (waitsForNothing || Workers == 0) return run(request);
   auto job = [run = std::move(run), r = std::move(request)]() mutable { run(r); };
   {
     std::lock_guard lock(FWorkMutex);
@@ -468,10 +468,7 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
     }
     ++FBusy;
   }
-  {
-    TEventLoops::THold hold(*Loops);
-    job();
-  }
+  job();
   Release();
 }
 
@@ -487,10 +484,7 @@ void TListenerCore::Release() {
     FQueue.pop_front();
   }
   asio::post(Loops->Current(), [this, next = std::move(next)]() mutable {
-    {
-      TEventLoops::THold hold(*Loops);
-      next();
-    }
+    next();
     Release();
   });
 }

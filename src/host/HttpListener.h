@@ -10,7 +10,7 @@
 
 namespace Qvz::Host {
 
-// Answers one request; runs on a worker thread (or on a listener thread, see below).
+// Answers one request; runs on the thread of its connection's event loop (see below).
 using TRequestHandler = std::function<Rest::THttpResponse(Rest::THttpRequest&)>;
 // True for a request that is answered on the listener's own thread, ahead of the queue of
 // the workers (a request that waits for nothing).

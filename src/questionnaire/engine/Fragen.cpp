@@ -1,10 +1,10 @@
 #include "questionnaire/engine/Fragen.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 #include "base/Exceptions.h"
+#include "base/Regional.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
 #include "questionnaire/catalogue/Generics.h"
 
@@ -136,10 +136,9 @@ void TFragenMod::SetKatalogIDListe(std::string AValue) {
     const std::size_t bis = FKatalogIDListe.find(',', von + 1);
     if (bis == std::string::npos) break;
     const std::string_view teil(FKatalogIDListe.data() + von + 1, bis - von - 1);
-    int id = 0;
-    const auto [ende, fehler] = std::from_chars(teil.data(), teil.data() + teil.size(), id);
-    if (fehler == std::errc() && ende == teil.data() + teil.size() && std::to_string(id) == teil)
-      FAktiveKataloge.push_back(id);
+    // Only the number's own spelling matches, as in the text of the list ("01" does not).
+    const auto id = TryStrToInt(teil);
+    if (id && std::to_string(*id) == teil) FAktiveKataloge.push_back(*id);
     von = bis;
   }
 }
