@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/Exceptions.h"
+#include "data/WalGroupSync.h"
 
 namespace Qvz::Data {
 namespace {
@@ -98,8 +99,12 @@ void PrepareSession(Poco::Data::Session& session, const TConnectionParams& param
   if (params.Connector == "ODBC") session.setProperty("queryTimeout", DefaultCommandTimeout);
   if (params.Dialect != TDialectKind::SQLite) return;
   if (params.Connector == "SQLite") {
-    SetBusyTimeout(Poco::Data::SQLite::Utility::dbHandle(session), DefaultCommandTimeout);
-    session << "PRAGMA journal_mode = WAL", now;
+    sqlite3* db = Poco::Data::SQLite::Utility::dbHandle(session);
+    SetBusyTimeout(db, DefaultCommandTimeout);
+    std::string journal;
+    session << "PRAGMA journal_mode = WAL", into(journal), now;
+    // Without a log (a file system that refuses it) every commit keeps its own full sync.
+    if (Poco::icompare(journal, "wal") == 0) SyncCommitsInGroups(db);
     session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
   }
   // Filled by the first statement that reads it: most sessions (a questionnaire engine's,
@@ -240,18 +245,30 @@ Poco::Data::Session& TADOConnection::Session() {
 // switched off for the transaction only, so that the pooled session goes back as it came.
 void TADOConnection::BeginTrans() {
   auto& session = Session();
-  if (session.connector() == "ODBC") session.setFeature("autoCommit", false);
-  session.begin();
+  try {
+    if (session.connector() == "ODBC") session.setFeature("autoCommit", false);
+    session.begin();
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
 }
 void TADOConnection::CommitTrans() {
   auto& session = Session();
-  session.commit();
-  if (session.connector() == "ODBC") session.setFeature("autoCommit", true);
+  try {
+    session.commit();
+    if (session.connector() == "ODBC") session.setFeature("autoCommit", true);
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(FailureText(e.displayText()));
+  }
 }
 void TADOConnection::RollbackTrans() {
   auto& session = Session();
-  session.rollback();
-  if (session.connector() == "ODBC") session.setFeature("autoCommit", true);
+  try {
+    session.rollback();
+    if (session.connector() == "ODBC") session.setFeature("autoCommit", true);
+  } catch (const Poco::Exception& e) {
+    throw EDatabaseError(e.displayText());
+  }
 }
 
 std::size_t TADOConnection::SetMaxFieldSize(std::size_t bytes) {

@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "data/PocoRows.h"
 #include "data/SQLiteCursor.h"
+#include "data/WalGroupSync.h"
 #include "expression/EvalAusdruck.h"
 #include "expression/EvalRow.h"
 
@@ -109,7 +110,7 @@ int TQvzADOQuery::ExecSQL() {
     for (const TValue* v : MarkerValues()) BindValue(st, *v, DatesAsText());
     return static_cast<int>(st.execute());
   } catch (const Poco::Exception& e) {
-    throw EDatabaseError(e.displayText());
+    throw EDatabaseError(Qvz::Data::FailureText(e.displayText()));
   }
 }
 
@@ -125,7 +126,7 @@ void TQvzADOQuery::Run() {
       RunPoco();
   } catch (const Poco::Exception& e) {
     Close();
-    throw EDatabaseError(e.displayText());
+    throw EDatabaseError(Qvz::Data::FailureText(e.displayText()));
   } catch (...) {
     Close();
     throw;

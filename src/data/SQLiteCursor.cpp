@@ -4,6 +4,7 @@
 
 #include "base/Exceptions.h"
 #include "base/Text.h"
+#include "data/WalGroupSync.h"
 
 namespace QvzADODatabase {
 namespace {
@@ -105,8 +106,8 @@ bool TSQLiteCursor::ReadRow(std::vector<TField>& row, const std::vector<TFieldTy
   const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) return false;
   if (rc != SQLITE_ROW)
-    throw Qvz::EDatabaseError(std::string("SQL-Fehler: ") +
-                              sqlite3_errmsg(sqlite3_db_handle(stmt)));
+    throw Qvz::EDatabaseError(Qvz::Data::FailureText(std::string("SQL-Fehler: ") +
+                                                     sqlite3_errmsg(sqlite3_db_handle(stmt))));
   const int cols = static_cast<int>(row.size());
   for (int c = 0; c < cols; ++c) {
     const TFieldType natural = FNaturalTypes[c];
