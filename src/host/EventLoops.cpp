@@ -27,7 +27,8 @@ struct TEventLoops::TLoop {
 
 namespace {
 thread_local void* tLoop = nullptr;  // the TLoop the calling thread runs
-}
+thread_local int tHolds = 0;         // the calling thread's holds and marked waits, nested
+}  // namespace
 
 TEventLoops::TEventLoops(int count) {
   for (int i = 0; i < std::max(count, 1); ++i) FLoops.push_back(std::make_unique<TLoop>());
@@ -59,24 +60,54 @@ std::size_t TEventLoops::Helpers() {
 
 void TEventLoops::Own(TLoop& loop) {
   tLoop = &loop;
+  ObserveWaits(this);
   loop.Io.run();
+}
+
+// FMutex is held. A thread's first hold takes it from its loop's free threads.
+void TEventLoops::Hold(TLoop& loop) {
+  FLastHold = TClock::now();
+  if (tHolds++ > 0) return;
+  if (--loop.Free == 0) {
+    loop.ServesNobodySince = FLastHold;
+    if (FWatchSleeps) FWatchWake.notify_one();
+  }
+}
+
+// FMutex is held.
+void TEventLoops::Release(TLoop& loop) {
+  if (--tHolds > 0) return;
+  // A helper waiting for work on this loop may go now.
+  if (++loop.Free > 1) asio::post(loop.Io, [] {});
 }
 
 TEventLoops::THold::THold(TEventLoops& loops) : FLoops(loops), FLoop(static_cast<TLoop*>(tLoop)) {
   if (!FLoop) return;
   std::lock_guard lock(FLoops.FMutex);
-  FLoops.FLastHold = TClock::now();
-  if (--FLoop->Free == 0) {
-    FLoop->ServesNobodySince = FLoops.FLastHold;
-    if (FLoops.FWatchSleeps) FLoops.FWatchWake.notify_one();
-  }
+  FLoops.Hold(*FLoop);
 }
 
 TEventLoops::THold::~THold() {
   if (!FLoop) return;
   std::lock_guard lock(FLoops.FMutex);
-  // A helper waiting for work on this loop may go now.
-  if (++FLoop->Free > 1) asio::post(FLoop->Io, [] {});
+  FLoops.Release(*FLoop);
+}
+
+// A marked wait holds the loop like a handler that may wait, but the loop gets a helper at
+// once: the thread is known to be away for a while.
+void TEventLoops::WaitBegins() {
+  auto* loop = static_cast<TLoop*>(tLoop);
+  if (!loop) return;
+  std::lock_guard lock(FMutex);
+  Hold(*loop);
+  if (loop->Free == 0 && !loop->Io.stopped() && !FStopping) Cover(*loop);
+}
+
+void TEventLoops::WaitEnds() {
+  auto* loop = static_cast<TLoop*>(tLoop);
+  if (!loop) return;
+  std::lock_guard lock(FMutex);
+  Release(*loop);
 }
 
 void TEventLoops::Watch() {
@@ -116,6 +147,7 @@ void TEventLoops::Help() {
     FToCover.pop_back();
     lock.unlock();
     tLoop = &loop;
+    ObserveWaits(this);
     for (;;) {
       loop.Io.run_one_for(HelperLook);
       lock.lock();
@@ -124,6 +156,7 @@ void TEventLoops::Help() {
       lock.unlock();
     }
     tLoop = nullptr;
+    ObserveWaits(nullptr);
     --loop.Free;
   }
 }

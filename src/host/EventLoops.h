@@ -6,7 +6,8 @@
 //
 // A handler that may wait holds its loop's thread, and the loop's other connections would
 // wait with it: a loop held longer than a moment is run by a helper thread as well, until
-// one of its threads is free again.
+// one of its threads is free again. A thread that marks a wait of its own (TBlockingWait)
+// gets a helper for its loop at once.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -15,13 +16,15 @@
 #include <thread>
 #include <vector>
 
+#include "base/BlockingWait.h"
+
 namespace asio {
 class io_context;
 }
 
 namespace Qvz::Host {
 
-class TEventLoops {
+class TEventLoops : private TWaitObserver {
   struct TLoop;
 
  public:
@@ -62,6 +65,10 @@ class TEventLoops {
 
  private:
   void Own(TLoop& loop);
+  void Hold(TLoop& loop);
+  void Release(TLoop& loop);
+  void WaitBegins() override;
+  void WaitEnds() override;
   void Watch();
   void Help();
   void Cover(TLoop& loop);

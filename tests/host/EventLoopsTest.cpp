@@ -1,11 +1,14 @@
-// Event loops keep their work on their own thread, and a loop whose thread a handler holds is
-// served by a helper until the thread is free again.
+// Event loops keep their work on their own thread, and a loop whose thread a handler holds or
+// marks a wait on is served by a helper until the thread is free again.
 #include <gtest/gtest.h>
 
 #include <asio.hpp>
 #include <future>
+#include <memory>
+#include <optional>
 #include <set>
 
+#include "base/BlockingWait.h"
 #include "host/EventLoops.h"
 
 namespace Qvz::Host {
@@ -17,6 +20,27 @@ std::thread::id RunsOn(asio::io_context& loop) {
   std::promise<std::thread::id> id;
   asio::post(loop, [&] { id.set_value(std::this_thread::get_id()); });
   return id.get_future().get();
+}
+
+// The thread that runs a handler posted now, or none when no thread runs it within 10 s.
+std::optional<std::thread::id> RunsOnWithin10s(asio::io_context& loop) {
+  auto id = std::make_shared<std::promise<std::thread::id>>();
+  auto ran = id->get_future();
+  asio::post(loop, [id] { id->set_value(std::this_thread::get_id()); });
+  if (ran.wait_for(10s) != std::future_status::ready) return std::nullopt;
+  return ran.get();
+}
+
+// Once its owner is free, a helper leaves (it may still take a handler or two while it
+// goes): true when the loop's work is the owner's again within 10 s.
+bool OwnerRunsItAgain(asio::io_context& loop, std::thread::id owner) {
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  int byOwnerInARow = 0;
+  while (byOwnerInARow < 50 && std::chrono::steady_clock::now() < deadline) {
+    byOwnerInARow = RunsOn(loop) == owner ? byOwnerInARow + 1 : 0;
+    if (byOwnerInARow == 0) std::this_thread::sleep_for(1ms);
+  }
+  return byOwnerInARow == 50;
 }
 
 TEST(EventLoops, EachLoopRunsOnOneThreadOfItsOwn) {
@@ -60,31 +84,36 @@ TEST(EventLoops, AHeldLoopIsServedByAHelperUntilItsThreadIsBack) {
   EXPECT_NE(helper, owner);
   EXPECT_EQ(loops.Helpers(), 1u);
   held.Release.set_value();
-  // The helper leaves once the owner is free (it may still take a handler or two while it
-  // goes): the loop's work is the owner's again.
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  int byOwnerInARow = 0;
-  while (byOwnerInARow < 50 && std::chrono::steady_clock::now() < deadline) {
-    byOwnerInARow = RunsOn(loops.Loop(0)) == owner ? byOwnerInARow + 1 : 0;
-    if (byOwnerInARow == 0) std::this_thread::sleep_for(1ms);
-  }
-  EXPECT_EQ(byOwnerInARow, 50);
+  EXPECT_TRUE(OwnerRunsItAgain(loops.Loop(0), owner));
   loops.Stop();
 }
 
-TEST(EventLoops, AHelperThatIsHeldGetsAHelperToo) {
+// A thread that marks a wait, inside a hold or not, has its loop served meanwhile; afterwards
+// the loop is its owner's again and counts its free threads as before, so that a later hold
+// is still covered.
+TEST(EventLoops, AMarkedWaitHasItsLoopServedAndLeavesTheCountsAsTheyWere) {
   TEventLoops loops(1);
-  THeld first, second;
-  first.Post(loops, loops.Loop(0));
-  first.Started.get_future().wait();
-  second.Post(loops, loops.Loop(0));
-  const auto helper = second.Started.get_future().get();
-  // Both threads of the loop are held; a third serves it.
-  const auto third = RunsOn(loops.Loop(0));
-  EXPECT_NE(third, helper);
-  EXPECT_EQ(loops.Helpers(), 2u);
-  second.Release.set_value();
-  first.Release.set_value();
+  const auto owner = RunsOn(loops.Loop(0));
+  for (const bool inHold : {true, false}) {
+    std::promise<void> started, release;
+    asio::post(loops.Loop(0), [&] {
+      std::optional<TEventLoops::THold> hold;
+      if (inHold) hold.emplace(loops);
+      const TBlockingWait wait;
+      started.set_value();
+      release.get_future().wait();
+    });
+    started.get_future().wait();
+    const auto helper = RunsOnWithin10s(loops.Loop(0));
+    EXPECT_TRUE(helper && *helper != owner) << "in a hold: " << inHold;
+    release.set_value();
+    EXPECT_TRUE(OwnerRunsItAgain(loops.Loop(0), owner)) << "in a hold: " << inHold;
+  }
+  THeld held;
+  held.Post(loops, loops.Loop(0));
+  held.Started.get_future().wait();
+  EXPECT_TRUE(RunsOnWithin10s(loops.Loop(0)).has_value());
+  held.Release.set_value();
   loops.Stop();
 }
 
