@@ -59,22 +59,20 @@ sleep 1
 count=$(curl -sf -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | grep -o '"ID":' | wc -l)
 echo "route answers $count appointments"
 
-# This machine's speed may drift within minutes: the figures come in rounds, each of which
-# measures the references and the route one after the other, and each round gives its ratios.
+# This machine's speed may drift within seconds: the route at one connection is timed taking
+# turns with its references request by request, and the throughput comes in rounds, each of
+# which measures its reference and the route one after the other.
 median() { sort -g | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-ms() { awk '/ 50%/ {v = $2; if (v ~ /us$/) print v / 1000; else if (v ~ /ms$/) print v + 0; else print v * 1000}'; }
 rps() { awk '/Requests\/sec/ {print $2}'; }
 for round in $(seq 1 "$rounds"); do
-  plain=$("$build/bench_appointments" plain "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 1000 |
-    awk '/^plain/ {print $8}')
-  empty=$(wrk -t1 -c1 -d"${secs}s" --latency "http://127.0.0.1:18091$url" | ms)
-  route1=$(wrk -t1 -c1 -d"${secs}s" --latency -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | ms)
+  turns=$("$build/bench_appointments" interleaved "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" \
+    $((secs * 400)) 18090 18091 "$url" "$token")
+  latency=$(awk '{print $NF}' <<< "$turns")
   threads=$("$build/bench_appointments" throughput "$db" 101 "2024-03-01 00:00:00" "2024-03-31 23:59:59" 25 "$secs" |
     awk '{print $(NF - 1)}')
   route50=$(wrk -t1 -c50 -d"${secs}s" --latency -H "Authorization: Bearer $token" "http://127.0.0.1:18090$url" | rps)
-  latency=$(awk -v r="$route1" -v p="$plain" -v e="$empty" 'BEGIN {printf "%.2f", r / (p + e)}')
   throughput=$(awk -v r="$route50" -v t="$threads" 'BEGIN {printf "%.2f", r / t}')
-  echo "round $round: plain statement ${plain} ms, empty handler ${empty} ms, route ${route1} ms (1 connection): ${latency}x; plain statement on 25 threads ${threads}/s, route ${route50}/s (50 connections): ${throughput}x"
+  echo "round $round: $turns (1 connection each); plain statement on 25 threads ${threads}/s, route ${route50}/s (50 connections): ${throughput}x"
   echo "$latency" >> "$home/latency"
   echo "$throughput" >> "$home/throughput"
 done

@@ -3,6 +3,11 @@
 // and prints the median and 90th percentile time of one run (the reference of the route).
 // "throughput DBFILE USERID VON BIS THREADS SECONDS" runs the same statement on THREADS
 // threads in one process, each with its own session, and prints the runs per second.
+// "interleaved DBFILE USERID VON BIS RUNS ROUTEPORT EMPTYPORT PATH TOKEN" takes turns, RUNS
+// times: one run of the statement, one request of PATH to the server on ROUTEPORT, one to the
+// empty handler on EMPTYPORT, each on a connection of its own; it prints the three medians and
+// the ratio route / (statement + empty handler). Taking turns request by request, the three
+// share whatever speed the machine has at the moment.
 #include <Poco/Data/RecordSet.h>
 #include <Poco/Data/SQLite/Connector.h>
 #include <Poco/Data/Session.h>
@@ -17,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "KeepAliveClient.h"
 #include "data/Connection.h"
 #include "data/Query.h"
 
@@ -78,12 +84,53 @@ int Throughput(char** argv) {
   return 0;
 }
 
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+template <class F>
+double TimeMs(F&& f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
+int Interleaved(char** argv) {
+  const std::string db = argv[2], von = argv[4], bis = argv[5];
+  const int user = std::stoi(argv[3]), runs = std::stoi(argv[6]);
+  Poco::Data::Session session("SQLite", db);
+  SetUpLikeTheServer(session);
+  const std::string auth = std::string("Authorization: Bearer ") + argv[10] + "\r\n";
+  Qvz::Bench::TKeepAliveClient route(std::stoi(argv[7]), argv[9], auth);
+  Qvz::Bench::TKeepAliveClient empty(std::stoi(argv[8]), argv[9], auth);
+  if (const std::string status = route.Get(); status.find(" 200 ") == std::string::npos) {
+    std::cerr << "route answers " << status << "\n";
+    return 1;
+  }
+  std::vector<double> plainMs, routeMs, emptyMs;
+  std::size_t rows = 0;
+  for (int i = 0; i < runs; ++i) {
+    plainMs.push_back(TimeMs([&] { RunPlain(session, von, bis, user, rows); }));
+    routeMs.push_back(TimeMs([&] { route.Get(); }));
+    emptyMs.push_back(TimeMs([&] { empty.Get(); }));
+  }
+  const double plain = Median(plainMs), r = Median(routeMs), e = Median(emptyMs);
+  std::printf(
+      "interleaved, %d turns: plain statement %.3f ms, route %.3f ms, empty handler %.3f ms: "
+      "route / (plain statement + empty handler) %.2f\n",
+      runs, plain, r, e, r / (plain + e));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   // SQLite configured as the server configures it (no memory statistics under one mutex).
   Qvz::Data::RegisterConnectors();
   if (argc == 8 && std::string(argv[1]) == "throughput") return Throughput(argv);
+  if (argc == 11 && std::string(argv[1]) == "interleaved") return Interleaved(argv);
   if (argc != 7 || std::string(argv[1]) != "plain") {
     std::cerr << "usage: bench_appointments plain DBFILE USERID VON BIS RUNS\n"
                  "  VON, BIS as stored: \"2024-03-01 00:00:00\"\n";
