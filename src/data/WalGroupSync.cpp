@@ -75,11 +75,9 @@ int AfterCommit(void*, sqlite3* db, const char* schema, int frames) {
       log == nullptr || log->pMethods == nullptr)
     return SQLITE_IOERR_FSYNC;
   const char* file = sqlite3_db_filename(db, schema);
-  int rc = SQLITE_OK;
-  {
-    const TBlockingWait wait;
-    rc = LogSyncOf(file ? file : "").WaitDurable(log);
-  }
+  // The sync and the checkpoint wait for the disk.
+  const TBlockingWait wait;
+  const int rc = LogSyncOf(file ? file : "").WaitDurable(log);
   if (rc != SQLITE_OK) return rc;
   tSyncFailed = false;
   // As SQLite's automatic checkpoint: a checkpoint that cannot run now runs at a later commit.
