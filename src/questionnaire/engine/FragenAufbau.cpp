@@ -192,9 +192,12 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
         DoOnGetFrageKontext(AFrageID, AVar, AKontext);
       });
       platzhalter->SetSichtbar(true);
-      platzhalter->SetPlatzhalter(std::make_unique<TFrage>(FStammdaten.get(), masterID),
-                                  std::make_unique<Statics::KatalogRecords::TKatalog>(),
-                                  std::make_unique<Statics::KatalogRecords::TAntwortTyp>());
+      // The bare records are shared: a build makes thousands of placeholders.
+      static const Statics::KatalogRecords::TKatalog keinKatalog;
+      static const Statics::KatalogRecords::TAntwortTyp keinAntwortTyp;
+      platzhalter->SetPlatzhalter(
+          Stammdaten().FragenVonDenenIchAbhaenge().BlosseMasterFrage(masterID), keinKatalog,
+          keinAntwortTyp);
       platzhalter->Variante = 1;
       platzhalter->BasisTyp = basisTyp;
       platzhalter->SetAntwort(

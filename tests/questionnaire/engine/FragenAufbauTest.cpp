@@ -113,6 +113,21 @@ TEST_F(FragenAufbau, CompleteBasicDocumentationWritesNothing) {
   EXPECT_EQ(Gespeichert(7, 21, 2), "<none>");
 }
 
+TEST_F(FragenAufbau, APlaceholdersQuestionHoldsNothingButTheMastersID) {
+  Baue();
+  const TFrageKontext& p = *E->FindeKontext(13, 1);
+  ASSERT_TRUE(p.IstPlatzhalter());
+  EXPECT_EQ(p.Frage->ID(), 13);
+  EXPECT_EQ(p.Frage->Sortierung(), 0);
+  EXPECT_EQ(p.Frage->KatalogID(), 0);
+  EXPECT_EQ(p.Frage->FrageText(), "");
+  EXPECT_EQ(p.Katalog->ID(), 0);
+  EXPECT_EQ(p.AntwortTyp->ID(), 0);
+  EXPECT_EQ(p.BasisTyp, E->Stammdaten().AntwortTypen().Items().Get(8).BasisTyp());
+  // The question itself still reaches its records through the master data.
+  EXPECT_EQ(p.Frage->Katalog().ID(), 3);
+}
+
 TEST_F(FragenAufbau, DependentsAreLinkedAndAMissingMasterGetsAPlaceholder) {
   Baue();
   TFrageKontext& d = E->GetKontext(30, 1);

@@ -14,6 +14,9 @@ void TFragenVonDenenIchAbhaenge::LadeListe() {
   for (const auto& R : fFragenAbhaengigkeiten.Items()) {
     fFragen.Items().Get(R.FrageID()).SetIstAbhaengigeFrage(true);
     fFragen.Items().Get(R.VorgabeFrageID()).SetHatAbhaengigeFragen(true);
+    if (!fBlosseMasterFragen.ContainsKey(R.VorgabeFrageID()))
+      fBlosseMasterFragen.AddOrSetValue(
+          R.VorgabeFrageID(), std::make_unique<CustomFragen::TFrage>(Owner(), R.VorgabeFrageID()));
     std::vector<const TFragenAbhaengigkeit*>& liste = fItems.GetOrAdd(R.FrageID());
     liste.push_back(&R);
     // One backward pass of adjacent swaps, always down to the front; equal pairs stay.

@@ -22,11 +22,17 @@ class TFragenVonDenenIchAbhaenge final : public CustomKDSListe::TSimpleKDSListe 
   const CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit>& Items() const {
     return fItems;
   }
+  // A question with nothing but its owner and the ID of a master question the rules name, for
+  // the engines' placeholders to share; EListError for any other ID.
+  const CustomFragen::TFrage& BlosseMasterFrage(int AMasterID) const {
+    return fBlosseMasterFragen.Get(AMasterID);
+  }
 
  private:
   void LadeListe();
 
   CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit> fItems;
+  CustomKDSListe::TItemDictionary<CustomFragen::TFrage> fBlosseMasterFragen;
   const CustomFragenAbhaengigkeiten::TCustomFragenAbhaengigkeiten& fFragenAbhaengigkeiten;
   CustomFragen::TCustomFragen& fFragen;
 };
