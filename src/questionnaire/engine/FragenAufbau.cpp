@@ -107,16 +107,15 @@ void TFragenMod::CopyAllDataToListOfFrageKontexten() {
   FListOfFrageKontexten.clear();
   const auto& auswahl = Stammdaten().MeineAuswahlVonAntworten();
   const TArrayOfPatientenAntworten ohneAntwort{{FPatNr, 0, 1, ""}};
-  for (const TFrage* frage : FragenInAnzeigeReihenfolge()) {
-    const auto& katalog = frage->Katalog();
+  for (const auto& bezuege : Stammdaten().FragenInAnzeigeReihenfolge()) {
+    const TFrage* frage = bezuege.Frage;
+    const auto& katalog = bezuege.Katalog ? *bezuege.Katalog : frage->Katalog();
     if (!IstKatalogAktiv(katalog.ID()) && !katalog.FuerEinrichtungen()) continue;
-    frage->Kapitel();
-    if (frage->ThemaID() >= 1) frage->Thema();
-    const auto& antwortTyp = frage->AntwortTyp();
+    const auto& antwortTyp = bezuege.AntwortTyp ? *bezuege.AntwortTyp : frage->AntwortTyp();
     const auto it = FPatientenAntwortenDictionary.find(frage->ID());
     const bool mitAntworten = it != FPatientenAntwortenDictionary.end();
     for (const auto& record : mitAntworten ? NachVarianteAbsteigend(it->second) : ohneAntwort) {
-      auto kontext = ErstelleFrageKontext(*frage, record.Variante);
+      auto kontext = ErstelleFrageKontext(bezuege, record.Variante);
       if (mitAntworten) {
         const std::string label = auswahl.GetBezeichnung(frage->ID(), record.Antwort);
         kontext->SetAntwort(!Enthaelt(record.Antwort, kTrenner) && !label.empty()
