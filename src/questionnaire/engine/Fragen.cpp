@@ -92,7 +92,7 @@ std::string TFragenMod::DupliziereFrageKontext(const TFrageKontext& AFrageKontex
 }
 
 void TFragenMod::TrageInDictionaryEin(TFrageKontext& AFrageKontext) {
-  AFrageKontext.GetKey();  // a variant of 0 becomes 1
+  if (AFrageKontext.Variante == 0) AFrageKontext.Variante = 1;  // as the key has it
   // The dictionary refuses a second context under a key, like a keyed list.
   if (!FListOfFrageKontexten.Add(AFrageKontext.FrageID(), AFrageKontext.Variante, &AFrageKontext))
     throw EListError("Duplikate nicht zulässig");

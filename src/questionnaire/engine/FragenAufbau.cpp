@@ -166,6 +166,10 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
     AFrageKontext.AbhaengendeFrageRecords.push_back(&AMaster);
     AMaster.AbhaengigeFrageRecords.push_back(&AFrageKontext);
   };
+  // Every rule names at least one master context.
+  AFrageKontext.Abhaengigkeiten.reserve(AFrageKontext.Abhaengigkeiten.size() + regeln->size());
+  AFrageKontext.AbhaengendeFrageRecords.reserve(AFrageKontext.AbhaengendeFrageRecords.size() +
+                                                regeln->size());
   for (const auto* regel : *regeln) {
     AFrageKontext.Abhaengigkeiten.push_back(regel);
     const int masterID = regel->VorgabeFrageID();
@@ -184,7 +188,7 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
       verbinde(*erster);
       zuletzt = erster;
     } else {
-      const std::string basisTyp =
+      const std::string& basisTyp =
           Stammdaten().Fragen().Items().Get(masterID).AntwortTyp().BasisTyp();
       auto platzhalter = std::make_unique<TFrageKontext>();
       platzhalter->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {

@@ -165,7 +165,8 @@ class TFrageKontext {
   // Dependent contexts, informed when the visibility changes.
   std::vector<TFrageKontext*> AbhaengigeFrageRecords;
   std::string PatNr;
-  std::string BasisTyp;
+  // The answer type's base type; the text is the master data's, which outlives the engine.
+  std::string_view BasisTyp;
 
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
