@@ -167,6 +167,11 @@ class TFragenMod {
   void SchreibeAbgeleiteteAntworten(bool AVollstaendig);
   void SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext);
   void VerknuepfeKontexte();
+  // The placeholder of the link's master question, registered; the dependent's catalogue
+  // chooses where its answer is read.
+  TFrageKontext& ErstellePlatzhalter(
+      const Models::FragenVonDenenIchAbhaenge::TFragenVonDenenIchAbhaenge::TVerweis& AVerweis,
+      int AKatalogID);
   // The contexts of the ordered list as they stand, for walks that add contexts.
   std::vector<TFrageKontext*> SortierteKontexte() const;
   void EntferneAusDictionary(TFrageKontext& AFrageKontext);

@@ -1,5 +1,7 @@
 #include "questionnaire/catalogue/indexes/FragenVonDenenIchAbhaenge.h"
 
+#include "questionnaire/catalogue/KDSStammDaten.h"
+
 namespace Qvz::Models::FragenVonDenenIchAbhaenge {
 
 TFragenVonDenenIchAbhaenge::TFragenVonDenenIchAbhaenge(
@@ -28,6 +30,17 @@ void TFragenVonDenenIchAbhaenge::LadeListe() {
         std::swap(liste[i], liste[i - 1]);
     }
     DoSendCountInfo();
+  }
+  for (const auto& [frageID, regeln] : fItems) {
+    std::vector<TVerweis>& verweise = fVerweise.GetOrAdd(frageID);
+    verweise.reserve(regeln.size());
+    for (const TFragenAbhaengigkeit* regel : regeln) {
+      const int masterID = regel->VorgabeFrageID();
+      const auto* typ =
+          Owner()->AntwortTypen().Items().Find(fFragen.Items().Get(masterID).AntwortTypID());
+      verweise.push_back(
+          {regel, masterID, &fBlosseMasterFragen.Get(masterID), typ ? &typ->BasisTyp() : nullptr});
+    }
   }
 }
 
