@@ -1,5 +1,6 @@
 #include "questionnaire/catalogue/KDSStammDaten.h"
 
+#include <algorithm>
 #include <atomic>
 
 #include "base/Regional.h"
@@ -135,7 +136,51 @@ void TKDSStammdaten::LadeKataloge() {
   fLoaded = true;
 }
 
+const std::vector<TFrageMitBezuegen>& TKDSStammdaten::FragenInAnzeigeReihenfolge() const {
+  std::lock_guard lock(fAnzeigeLock);
+  if (fFragenInAnzeige) return *fFragenInAnzeige;
+  // The keys are copied into the entries, so that the sort does not chase the records.
+  struct TEintrag {
+    TFrageMitBezuegen Frage;
+    int KapitelSortierung;
+    int ThemaSortierung;
+    int Sortierung;
+    int ID;
+  };
+  std::vector<TEintrag> eintraege;
+  eintraege.reserve(Fragen().Items().Count());
+  for (const TFrage& f : Fragen().Items()) {
+    const auto& kapitel = f.Kapitel();
+    const CustomThemen::TThema* thema = f.ThemaID() < 1 ? nullptr : &f.Thema();
+    eintraege.push_back({{&f, &kapitel, thema, Kataloge().Items().Find(f.KatalogID()),
+                          AntwortTypen().Items().Find(f.AntwortTypID())},
+                         kapitel.Sortierung(),
+                         thema ? thema->Sortierung() : f.Sortierung(),
+                         f.Sortierung(),
+                         f.ID()});
+  }
+  std::stable_sort(eintraege.begin(), eintraege.end(), [](const TEintrag& a, const TEintrag& b) {
+    if (a.KapitelSortierung != b.KapitelSortierung)
+      return a.KapitelSortierung < b.KapitelSortierung;
+    if (a.Frage.Kapitel != b.Frage.Kapitel)
+      if (const int n = ClassHelper::Generics::CompareOrdinal(a.Frage.Kapitel->Bezeichnung(),
+                                                              b.Frage.Kapitel->Bezeichnung()))
+        return n < 0;
+    if (a.ThemaSortierung != b.ThemaSortierung) return a.ThemaSortierung < b.ThemaSortierung;
+    if (a.Sortierung != b.Sortierung) return a.Sortierung < b.Sortierung;
+    return a.ID < b.ID;
+  });
+  std::vector<TFrageMitBezuegen> fragen;
+  fragen.reserve(eintraege.size());
+  for (const auto& e : eintraege) fragen.push_back(e.Frage);
+  return fFragenInAnzeige.emplace(std::move(fragen));
+}
+
 void TKDSStammdaten::LoescheKataloge() {
+  {
+    std::lock_guard lock(fAnzeigeLock);
+    fFragenInAnzeige.reset();
+  }
   // Every index goes before the lists whose items it refers to.
   fDatenbankFelder.reset();
   FKatamneseFelder.reset();

@@ -4,7 +4,10 @@
 // answer values.
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "questionnaire/catalogue/answers/AntwortPakete.h"
 #include "questionnaire/catalogue/answers/AntwortTypen.h"
@@ -76,6 +79,17 @@ using TNotifyEvent = CustomKDSListe::TNotifyEvent;
 
 // Import source code -> product text, from the section [ImportQuellen] of the settings.
 using TImportQuellen = std::map<std::string, std::string>;
+
+// A question with the records a build reads of it: its chapter, its topic (null without one),
+// its catalogue and answer type (null when their lists lack them: the question's own
+// accessors then raise the error).
+struct TFrageMitBezuegen {
+  const TFrage* Frage;
+  const CustomKapitel::TKapitel* Kapitel;
+  const CustomThemen::TThema* Thema;
+  const CustomKataloge::TKatalog* Katalog;
+  const CustomAntwortTypen::TAntwortTyp* AntwortTyp;
+};
 
 class TKDSStammdaten {
  public:
@@ -171,6 +185,11 @@ class TKDSStammdaten {
     return Liste(FMeineVorgabeAntwortenFuerEinrichtungen);
   }
 
+  // Every question in display order (chapter sort value and name, topic sort value, question
+  // sort value, question ID; list order within ties), worked out at the first call: every
+  // build walks it. A question whose chapter or topic is missing raises EListError.
+  const std::vector<TFrageMitBezuegen>& FragenInAnzeigeReihenfolge() const;
+
   // The display text of a discharge-form code ("1 - regulär"), empty for an unknown code.
   static std::string GetAntwortFuerEntlassungsForm(const std::string& AWert);
 
@@ -230,6 +249,8 @@ class TKDSStammdaten {
   std::unique_ptr<TMeineVorgabeAntworten> FMeineVorgabeAntwortenFuerEinrichtungen;
   TImportQuellen fImportQuellen;
   std::string fLadeSchritt;
+  mutable std::mutex fAnzeigeLock;
+  mutable std::optional<std::vector<TFrageMitBezuegen>> fFragenInAnzeige;
 };
 
 // The process-wide master data; null until the set-up has loaded it completely.

@@ -6,7 +6,6 @@
 #include "base/Exceptions.h"
 #include "base/Regional.h"
 #include "questionnaire/catalogue/CustomKDSListe.h"
-#include "questionnaire/catalogue/Generics.h"
 
 namespace Qvz::Moduls::Fragen {
 namespace {
@@ -93,7 +92,7 @@ std::string TFragenMod::DupliziereFrageKontext(const TFrageKontext& AFrageKontex
 }
 
 void TFragenMod::TrageInDictionaryEin(TFrageKontext& AFrageKontext) {
-  AFrageKontext.GetKey();  // a variant of 0 becomes 1
+  if (AFrageKontext.Variante == 0) AFrageKontext.Variante = 1;  // as the key has it
   // The dictionary refuses a second context under a key, like a keyed list.
   if (!FListOfFrageKontexten.Add(AFrageKontext.FrageID(), AFrageKontext.Variante, &AFrageKontext))
     throw EListError("Duplikate nicht zulässig");
@@ -149,68 +148,48 @@ bool TFragenMod::IstKatalogAktiv(int AKatalogID) const {
 }
 
 std::vector<const TFrage*> TFragenMod::FragenInAnzeigeReihenfolge() const {
-  // The keys are copied into the entries, so that the sort does not chase the records.
-  struct TEintrag {
-    const TFrage* Frage;
-    const Models::CustomKapitel::TKapitel* Kapitel;
-    int KapitelSortierung;
-    int ThemaSortierung;
-    int Sortierung;
-    int ID;
-  };
-  std::vector<TEintrag> eintraege;
-  eintraege.reserve(Stammdaten().Fragen().Items().Count());
-  for (const TFrage& f : Stammdaten().Fragen().Items()) {
-    const auto& kapitel = f.Kapitel();
-    eintraege.push_back({&f, &kapitel, kapitel.Sortierung(),
-                         f.ThemaID() < 1 ? f.Sortierung() : f.Thema().Sortierung(), f.Sortierung(),
-                         f.ID()});
-  }
-  std::stable_sort(eintraege.begin(), eintraege.end(), [](const TEintrag& a, const TEintrag& b) {
-    if (a.KapitelSortierung != b.KapitelSortierung)
-      return a.KapitelSortierung < b.KapitelSortierung;
-    if (a.Kapitel != b.Kapitel)
-      if (const int n = ClassHelper::Generics::CompareOrdinal(a.Kapitel->Bezeichnung(),
-                                                              b.Kapitel->Bezeichnung()))
-        return n < 0;
-    if (a.ThemaSortierung != b.ThemaSortierung) return a.ThemaSortierung < b.ThemaSortierung;
-    if (a.Sortierung != b.Sortierung) return a.Sortierung < b.Sortierung;
-    return a.ID < b.ID;
-  });
   std::vector<const TFrage*> fragen;
-  fragen.reserve(eintraege.size());
-  for (const auto& e : eintraege) fragen.push_back(e.Frage);
+  for (const auto& f : Stammdaten().FragenInAnzeigeReihenfolge()) fragen.push_back(f.Frage);
   return fragen;
 }
 
 std::unique_ptr<TFrageKontext> TFragenMod::ErstelleFrageKontext(const TFrage& AFrage,
                                                                 int AVariante) const {
-  const auto& kapitel = AFrage.Kapitel();
+  return ErstelleFrageKontext(
+      {&AFrage, &AFrage.Kapitel(), AFrage.ThemaID() < 1 ? nullptr : &AFrage.Thema(),
+       &AFrage.Katalog(), &AFrage.AntwortTyp()},
+      AVariante);
+}
+
+std::unique_ptr<TFrageKontext> TFragenMod::ErstelleFrageKontext(
+    const Models::KDSStammDaten::TFrageMitBezuegen& AFrage, int AVariante) const {
+  const TFrage& frage = *AFrage.Frage;
+  const auto& kapitel = *AFrage.Kapitel;
   auto k = std::make_unique<TFrageKontext>();
   k->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
     DoOnGetFrageKontext(AFrageID, AVar, AKontext);
   });
   k->SetSichtbar(true);
   k->SetReadOnly(true);
-  k->Frage = &AFrage;
-  k->Katalog = &AFrage.Katalog();
-  if (AFrage.ThemaID() < 1) {
-    k->AdvancedThema().SetSortierung(AFrage.Sortierung());
+  k->Frage = &frage;
+  k->Katalog = AFrage.Katalog ? AFrage.Katalog : &frage.Katalog();
+  if (!AFrage.Thema) {
+    k->AdvancedThema().SetSortierung(frage.Sortierung());
     k->AdvancedThema().SetID(0);
     k->AdvancedThema().SetWiederholbar(false);
   } else {
-    k->AdvancedThema().Assign(AFrage.Thema());
+    k->AdvancedThema().Assign(*AFrage.Thema);
   }
   k->AdvancedThema().KapitelID = kapitel.ID();
   k->AdvancedKapitel().Assign(kapitel);
-  k->AdvancedKapitel().KatalogID = AFrage.KatalogID();
+  k->AdvancedKapitel().KatalogID = frage.KatalogID();
   k->Variante = AVariante;
   k->PatientID = FPatientID;
   k->PatNr = FPatNr;
-  k->AntwortTyp = &AFrage.AntwortTyp();
+  k->AntwortTyp = AFrage.AntwortTyp ? AFrage.AntwortTyp : &frage.AntwortTyp();
   k->BasisTyp = k->AntwortTyp->BasisTyp();
-  k->HatAbhaengigeFragen = AFrage.HatAbhaengigeFragen();
-  k->IstAbhaengig = AFrage.IstAbhaengigeFrage();
+  k->HatAbhaengigeFragen = frage.HatAbhaengigeFragen();
+  k->IstAbhaengig = frage.IstAbhaengigeFrage();
   k->SetAufgeklappt(true);
   return k;
 }

@@ -87,9 +87,11 @@ class TFragenMod {
   // question, its catalogue, answer type, topic and chapter, visible, read-only, expanded,
   // bound to this engine. Not yet registered.
   std::unique_ptr<TFrageKontext> ErstelleFrageKontext(const TFrage& AFrage, int AVariante) const;
-  // The master data's questions in display order (chapter sort value and name, topic sort
-  // value, question sort value, question ID; table order within ties): contexts made in this
-  // order are mostly appended by the ordered insertion, without a scan.
+  // The same with the records of the question looked up already.
+  std::unique_ptr<TFrageKontext> ErstelleFrageKontext(
+      const Models::KDSStammDaten::TFrageMitBezuegen& AFrage, int AVariante) const;
+  // The master data's questions in display order: contexts made in this order are mostly
+  // appended by the ordered insertion, without a scan.
   std::vector<const TFrage*> FragenInAnzeigeReihenfolge() const;
   // Adds a context under its key to the dictionary and the ordered list and files it under
   // its chapter; a key that exists is refused and the context freed.
@@ -165,6 +167,11 @@ class TFragenMod {
   void SchreibeAbgeleiteteAntworten(bool AVollstaendig);
   void SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext);
   void VerknuepfeKontexte();
+  // The placeholder of the link's master question, registered; the dependent's catalogue
+  // chooses where its answer is read.
+  TFrageKontext& ErstellePlatzhalter(
+      const Models::FragenVonDenenIchAbhaenge::TFragenVonDenenIchAbhaenge::TVerweis& AVerweis,
+      int AKatalogID);
   // The contexts of the ordered list as they stand, for walks that add contexts.
   std::vector<TFrageKontext*> SortierteKontexte() const;
   void EntferneAusDictionary(TFrageKontext& AFrageKontext);

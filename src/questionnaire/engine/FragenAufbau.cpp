@@ -107,16 +107,15 @@ void TFragenMod::CopyAllDataToListOfFrageKontexten() {
   FListOfFrageKontexten.clear();
   const auto& auswahl = Stammdaten().MeineAuswahlVonAntworten();
   const TArrayOfPatientenAntworten ohneAntwort{{FPatNr, 0, 1, ""}};
-  for (const TFrage* frage : FragenInAnzeigeReihenfolge()) {
-    const auto& katalog = frage->Katalog();
+  for (const auto& bezuege : Stammdaten().FragenInAnzeigeReihenfolge()) {
+    const TFrage* frage = bezuege.Frage;
+    const auto& katalog = bezuege.Katalog ? *bezuege.Katalog : frage->Katalog();
     if (!IstKatalogAktiv(katalog.ID()) && !katalog.FuerEinrichtungen()) continue;
-    frage->Kapitel();
-    if (frage->ThemaID() >= 1) frage->Thema();
-    const auto& antwortTyp = frage->AntwortTyp();
+    const auto& antwortTyp = bezuege.AntwortTyp ? *bezuege.AntwortTyp : frage->AntwortTyp();
     const auto it = FPatientenAntwortenDictionary.find(frage->ID());
     const bool mitAntworten = it != FPatientenAntwortenDictionary.end();
     for (const auto& record : mitAntworten ? NachVarianteAbsteigend(it->second) : ohneAntwort) {
-      auto kontext = ErstelleFrageKontext(*frage, record.Variante);
+      auto kontext = ErstelleFrageKontext(bezuege, record.Variante);
       if (mitAntworten) {
         const std::string label = auswahl.GetBezeichnung(frage->ID(), record.Antwort);
         kontext->SetAntwort(!Enthaelt(record.Antwort, kTrenner) && !label.empty()
@@ -160,16 +159,19 @@ void TFragenMod::VerknuepfeKontexte() {
 }
 
 void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrageKontext) {
-  const auto* regeln =
-      Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(AFrageKontext.FrageID());
-  if (!regeln) return;
+  const auto* verweise = Stammdaten().FragenVonDenenIchAbhaenge().Verweise(AFrageKontext.FrageID());
+  if (!verweise) return;
   const auto verbinde = [&AFrageKontext](TFrageKontext& AMaster) {
     AFrageKontext.AbhaengendeFrageRecords.push_back(&AMaster);
     AMaster.AbhaengigeFrageRecords.push_back(&AFrageKontext);
   };
-  for (const auto* regel : *regeln) {
-    AFrageKontext.Abhaengigkeiten.push_back(regel);
-    const int masterID = regel->VorgabeFrageID();
+  // Every rule names at least one master context.
+  AFrageKontext.Abhaengigkeiten.reserve(AFrageKontext.Abhaengigkeiten.size() + verweise->size());
+  AFrageKontext.AbhaengendeFrageRecords.reserve(AFrageKontext.AbhaengendeFrageRecords.size() +
+                                                verweise->size());
+  for (const auto& verweis : *verweise) {
+    AFrageKontext.Abhaengigkeiten.push_back(verweis.Regel);
+    const int masterID = verweis.VorgabeFrageID;
     TFrageKontext* zuletzt = nullptr;
     if (TFrageKontext* master = FindeKontext(masterID, AFrageKontext.Variante)) {
       if (master->AdvancedThema().Wiederholbar() && AFrageKontext.AdvancedThema().Wiederholbar()) {
@@ -185,26 +187,34 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
       verbinde(*erster);
       zuletzt = erster;
     } else {
-      const std::string basisTyp =
-          Stammdaten().Fragen().Items().Get(masterID).AntwortTyp().BasisTyp();
-      auto platzhalter = std::make_unique<TFrageKontext>();
-      platzhalter->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
-        DoOnGetFrageKontext(AFrageID, AVar, AKontext);
-      });
-      platzhalter->SetSichtbar(true);
-      platzhalter->SetPlatzhalter(std::make_unique<TFrage>(FStammdaten.get(), masterID),
-                                  std::make_unique<Statics::KatalogRecords::TKatalog>(),
-                                  std::make_unique<Statics::KatalogRecords::TAntwortTyp>());
-      platzhalter->Variante = 1;
-      platzhalter->BasisTyp = basisTyp;
-      platzhalter->SetAntwort(
-          GetAntwort(masterID, 1, KatalogIDVon(AFrageKontext), FPatientID, FPatNr));
-      TFrageKontext& p = RegistrierePlatzhalter(std::move(platzhalter));
-      AFrageKontext.AbhaengendeFrageRecords.push_back(&p);
-      zuletzt = &p;
+      zuletzt = &ErstellePlatzhalter(verweis, KatalogIDVon(AFrageKontext));
+      AFrageKontext.AbhaengendeFrageRecords.push_back(zuletzt);
     }
     zuletzt->HatAbhaengigeFragen = true;
   }
+}
+
+TFrageKontext& TFragenMod::ErstellePlatzhalter(
+    const Models::FragenVonDenenIchAbhaenge::TFragenVonDenenIchAbhaenge::TVerweis& AVerweis,
+    int AKatalogID) {
+  const int masterID = AVerweis.VorgabeFrageID;
+  // A missing answer type raises the question's own error.
+  const std::string& basisTyp =
+      AVerweis.MasterBasisTyp ? *AVerweis.MasterBasisTyp
+                              : Stammdaten().Fragen().Items().Get(masterID).AntwortTyp().BasisTyp();
+  auto platzhalter = std::make_unique<TFrageKontext>();
+  platzhalter->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
+    DoOnGetFrageKontext(AFrageID, AVar, AKontext);
+  });
+  platzhalter->SetSichtbar(true);
+  // The bare records are shared: a build makes thousands of placeholders.
+  const auto& index = Stammdaten().FragenVonDenenIchAbhaenge();
+  platzhalter->SetPlatzhalter(*AVerweis.BlosseMasterFrage, index.LeererKatalog(),
+                              index.LeererAntwortTyp());
+  platzhalter->Variante = 1;
+  platzhalter->BasisTyp = basisTyp;
+  platzhalter->SetAntwort(GetAntwort(masterID, 1, AKatalogID, FPatientID, FPatNr));
+  return RegistrierePlatzhalter(std::move(platzhalter));
 }
 
 void TFragenMod::SchreibeAbgeleiteteAntworten(bool AVollstaendig) {

@@ -120,7 +120,7 @@ TFrageKontext* TFragenMod::HoleOberFrage(int AKapitelID, int AFrageID, int AVari
         k.Frage->KapitelID() != AKapitelID)
       return false;
     if (imBlock) return k.Frage->IstMasterFrage();
-    const std::string& basisTyp = k.AntwortTyp ? k.AntwortTyp->BasisTyp() : k.BasisTyp;
+    const std::string_view basisTyp = k.AntwortTyp ? k.AntwortTyp->BasisTyp() : k.BasisTyp;
     return basisTyp == btSumme || basisTyp == btBedingung;
   });
 }
@@ -130,7 +130,7 @@ bool TFragenMod::GehoertFrageZuFragenBlock(const TFrageKontext& AFrageKontext,
   if (!ABlockKontext.Frage) return false;
   const TFrage& block = *ABlockKontext.Frage;
   const int frageID = AFrageKontext.FrageID();
-  const std::string& basisTyp =
+  const std::string_view basisTyp =
       ABlockKontext.AntwortTyp ? ABlockKontext.AntwortTyp->BasisTyp() : ABlockKontext.BasisTyp;
   if (basisTyp == btSumme)
     return NenntVorgabeFrage(Stammdaten().FragenUeberDieIchSummiere(), block.ID(), frageID);

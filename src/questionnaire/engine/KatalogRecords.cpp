@@ -427,9 +427,15 @@ void TFrageKontext::SetPlatzhalter(std::unique_ptr<TFrage> AFrage,
   fEigeneFrage = std::move(AFrage);
   fEigenerKatalog = std::move(AKatalog);
   fEigenerAntwortTyp = std::move(AAntwortTyp);
-  Frage = fEigeneFrage.get();
-  Katalog = fEigenerKatalog.get();
-  AntwortTyp = fEigenerAntwortTyp.get();
+  SetPlatzhalter(*fEigeneFrage, *fEigenerKatalog, *fEigenerAntwortTyp);
+}
+
+void TFrageKontext::SetPlatzhalter(const TFrage& AFrage, const TKatalog& AKatalog,
+                                   const TAntwortTyp& AAntwortTyp) {
+  Frage = &AFrage;
+  Katalog = &AKatalog;
+  AntwortTyp = &AAntwortTyp;
+  fPlatzhalter = true;
 }
 
 }  // namespace Qvz::Statics::KatalogRecords

@@ -140,7 +140,10 @@ class TFrageKontext {
   // catalogue and answer type; they point at these.
   void SetPlatzhalter(std::unique_ptr<TFrage> AFrage, std::unique_ptr<TKatalog> AKatalog,
                       std::unique_ptr<TAntwortTyp> AAntwortTyp);
-  bool IstPlatzhalter() const { return fEigeneFrage != nullptr; }
+  // The same with records that outlive the context and are shared by other placeholders.
+  void SetPlatzhalter(const TFrage& AFrage, const TKatalog& AKatalog,
+                      const TAntwortTyp& AAntwortTyp);
+  bool IstPlatzhalter() const { return fPlatzhalter; }
 
   // The question's ID; 0 without a question.
   int FrageID() const { return Frage ? Frage->ID() : 0; }
@@ -162,7 +165,8 @@ class TFrageKontext {
   // Dependent contexts, informed when the visibility changes.
   std::vector<TFrageKontext*> AbhaengigeFrageRecords;
   std::string PatNr;
-  std::string BasisTyp;
+  // The answer type's base type; the text is the master data's, which outlives the engine.
+  std::string_view BasisTyp;
 
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
@@ -183,6 +187,7 @@ class TFrageKontext {
   // each other in a cycle do not enter it again.
   bool fInAuswertung = false;
   bool fWirdEinzelwertAutomatischGezaehlt = false;
+  bool fPlatzhalter = false;
   std::string fAlteAntwort;
   std::string fAntwort;
   std::string FReferenzAntwort;

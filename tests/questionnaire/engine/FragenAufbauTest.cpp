@@ -113,6 +113,43 @@ TEST_F(FragenAufbau, CompleteBasicDocumentationWritesNothing) {
   EXPECT_EQ(Gespeichert(7, 21, 2), "<none>");
 }
 
+// The records a build reads of a question are looked up once for the master data; a missing
+// one still fails every build that needs it, and only those.
+TEST(FragenAufbauBezuege, AMissingAnswerTypeFailsEveryBuildOfACatalogueInUse) {
+  const struct {
+    int KatalogID;
+    bool Scheitert;
+  } faelle[] = {{1, true}, {3, false}};
+  for (const auto& f : faelle) {
+    TEngine e(Seed() + Frage({.ID = 40, .KatalogID = f.KatalogID, .AntwortTypID = 99}));
+    for (int bau = 1; bau <= 2; ++bau) {
+      e->EntferneAlleDynamischenObjekte();
+      if (f.Scheitert)
+        EXPECT_THROW(e->CreateListOfFrageKontexten(7, "", "M1", 1, EncodeDate(2026, 1, 1)),
+                     EListError)
+            << f.KatalogID << " build " << bau;
+      else
+        EXPECT_NO_THROW(e->CreateListOfFrageKontexten(7, "", "M1", 1, EncodeDate(2026, 1, 1)))
+            << f.KatalogID << " build " << bau;
+    }
+  }
+}
+
+TEST_F(FragenAufbau, APlaceholdersQuestionHoldsNothingButTheMastersID) {
+  Baue();
+  const TFrageKontext& p = *E->FindeKontext(13, 1);
+  ASSERT_TRUE(p.IstPlatzhalter());
+  EXPECT_EQ(p.Frage->ID(), 13);
+  EXPECT_EQ(p.Frage->Sortierung(), 0);
+  EXPECT_EQ(p.Frage->KatalogID(), 0);
+  EXPECT_EQ(p.Frage->FrageText(), "");
+  EXPECT_EQ(p.Katalog->ID(), 0);
+  EXPECT_EQ(p.AntwortTyp->ID(), 0);
+  EXPECT_EQ(p.BasisTyp, E->Stammdaten().AntwortTypen().Items().Get(8).BasisTyp());
+  // The question itself still reaches its records through the master data.
+  EXPECT_EQ(p.Frage->Katalog().ID(), 3);
+}
+
 TEST_F(FragenAufbau, DependentsAreLinkedAndAMissingMasterGetsAPlaceholder) {
   Baue();
   TFrageKontext& d = E->GetKontext(30, 1);

@@ -1,5 +1,7 @@
 #include "questionnaire/catalogue/indexes/FragenVonDenenIchAbhaenge.h"
 
+#include "questionnaire/catalogue/KDSStammDaten.h"
+
 namespace Qvz::Models::FragenVonDenenIchAbhaenge {
 
 TFragenVonDenenIchAbhaenge::TFragenVonDenenIchAbhaenge(
@@ -14,6 +16,9 @@ void TFragenVonDenenIchAbhaenge::LadeListe() {
   for (const auto& R : fFragenAbhaengigkeiten.Items()) {
     fFragen.Items().Get(R.FrageID()).SetIstAbhaengigeFrage(true);
     fFragen.Items().Get(R.VorgabeFrageID()).SetHatAbhaengigeFragen(true);
+    if (!fBlosseMasterFragen.ContainsKey(R.VorgabeFrageID()))
+      fBlosseMasterFragen.AddOrSetValue(
+          R.VorgabeFrageID(), std::make_unique<CustomFragen::TFrage>(Owner(), R.VorgabeFrageID()));
     std::vector<const TFragenAbhaengigkeit*>& liste = fItems.GetOrAdd(R.FrageID());
     liste.push_back(&R);
     // One backward pass of adjacent swaps, always down to the front; equal pairs stay.
@@ -25,6 +30,17 @@ void TFragenVonDenenIchAbhaenge::LadeListe() {
         std::swap(liste[i], liste[i - 1]);
     }
     DoSendCountInfo();
+  }
+  for (const auto& [frageID, regeln] : fItems) {
+    std::vector<TVerweis>& verweise = fVerweise.GetOrAdd(frageID);
+    verweise.reserve(regeln.size());
+    for (const TFragenAbhaengigkeit* regel : regeln) {
+      const int masterID = regel->VorgabeFrageID();
+      const auto* typ =
+          Owner()->AntwortTypen().Items().Find(fFragen.Items().Get(masterID).AntwortTypID());
+      verweise.push_back(
+          {regel, masterID, &fBlosseMasterFragen.Get(masterID), typ ? &typ->BasisTyp() : nullptr});
+    }
   }
 }
 

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "questionnaire/catalogue/CustomKDSListe.h"
+#include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
 #include "questionnaire/catalogue/questions/CustomFragen.h"
 #include "questionnaire/catalogue/questions/CustomFragenAbhaengigkeiten.h"
+#include "questionnaire/catalogue/structure/CustomKataloge.h"
 
 namespace Qvz::Models::FragenVonDenenIchAbhaenge {
 
@@ -22,11 +24,32 @@ class TFragenVonDenenIchAbhaenge final : public CustomKDSListe::TSimpleKDSListe 
   const CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit>& Items() const {
     return fItems;
   }
+  // A rule with what a build reads of its master question, kept beside the other rules of the
+  // dependent so that linking a questionnaire does not visit every rule record.
+  struct TVerweis {
+    const TFragenAbhaengigkeit* Regel;
+    int VorgabeFrageID;
+    // A question with nothing but its owner and the master's ID, for the engines' placeholders
+    // to share, and the base type of the master's answer type, null when that is missing.
+    const CustomFragen::TFrage* BlosseMasterFrage;
+    const std::string* MasterBasisTyp;
+  };
+  // Dependent question ID -> its rules as links, in the order of Items(); null for a question
+  // without rules.
+  const std::vector<TVerweis>* Verweise(int AFrageID) const { return fVerweise.Find(AFrageID); }
+  // The empty catalogue and answer type the engines' placeholders share.
+  const CustomKataloge::TKatalog& LeererKatalog() const { return fLeererKatalog; }
+  const CustomAntwortTypen::TAntwortTyp& LeererAntwortTyp() const { return fLeererAntwortTyp; }
 
  private:
   void LadeListe();
 
   CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit> fItems;
+  // The bare master questions the links refer to.
+  CustomKDSListe::TItemDictionary<CustomFragen::TFrage> fBlosseMasterFragen;
+  CustomKDSListe::TOrderedDictionary<int, std::vector<TVerweis>> fVerweise;
+  const CustomKataloge::TKatalog fLeererKatalog;
+  const CustomAntwortTypen::TAntwortTyp fLeererAntwortTyp;
   const CustomFragenAbhaengigkeiten::TCustomFragenAbhaengigkeiten& fFragenAbhaengigkeiten;
   CustomFragen::TCustomFragen& fFragen;
 };
