@@ -138,10 +138,14 @@ void Insert(const std::shared_ptr<TADOConnection>& c, int id) {
 TEST_F(WalGroupSync, EveryCommitIsOnDiskWhenItReturns) {
   constexpr int kThreads = 8, kCommits = 40;
   std::atomic<int> unsynced{0};
+  // Opened one after another: the first turns the new database to WAL mode, which others
+  // opening at that moment would find locked.
+  std::vector<std::shared_ptr<TADOConnection>> sessions;
+  for (int t = 0; t < kThreads; ++t) sessions.push_back(FHome.Connect("SQLite"));
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
     threads.emplace_back([&, t] {
-      auto c = FHome.Connect("SQLite");
+      const auto& c = sessions[t];
       for (int i = 0; i < kCommits; ++i) {
         const int id = t * 1000 + i;
         if (i % 2 == 0) {
@@ -157,6 +161,7 @@ TEST_F(WalGroupSync, EveryCommitIsOnDiskWhenItReturns) {
       }
     });
   for (auto& t : threads) t.join();
+  sessions.clear();
   EXPECT_EQ(unsynced, 0);
   EXPECT_EQ(FHome.Rows("SELECT COUNT(*) FROM T")[0][0],
             std::to_string(kThreads * kCommits * 3 / 2));
