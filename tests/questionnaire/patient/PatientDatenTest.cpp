@@ -349,7 +349,11 @@ TEST_P(PatientDatenTest, ANegativePatientReadsNothing) {
   auto quelle = Quelle();
   for (const char* key : {"PLZ", "Kontaktzahl", "Einzugsgebiet", "Geschlecht"})
     EXPECT_EQ(quelle->GetAntwortAusDB(-3, "", key, ""), "") << key;
-  EXPECT_THROW(quelle->GetAntwortAusDB(1, "", "PLZ", ""), EDatabaseError);
+  // A statement on the dropped table fails: on the embedded session only, as the SQLite ODBC
+  // driver corrupts the heap on failing statements (see ZARNIP_SKIP_REFUSED_STATEMENTS_ON).
+  if (GetParam() == "SQLite") {
+    EXPECT_THROW(quelle->GetAntwortAusDB(1, "", "PLZ", ""), EDatabaseError);
+  }
 }
 
 TEST_P(PatientDatenTest, TextsThatDoNotConvertAreErrors) {
