@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -67,17 +68,24 @@ TLogSync& LogSyncOf(const std::string& file) {
   return *sync;
 }
 
-// Called by SQLite after a commit has been written and its write lock released.
-int AfterCommit(void*, sqlite3* db, const char* schema, int frames) {
+TLogSync& LogSyncOf(sqlite3* db, const char* schema) {
+  const char* file = sqlite3_db_filename(db, schema);
+  return LogSyncOf(file ? file : "");
+}
+
+// Called by SQLite after a commit has been written and its write lock released; AMainSync is
+// the syncs of the session's main database, looked up once when the session was set up.
+int AfterCommit(void* AMainSync, sqlite3* db, const char* schema, int frames) {
   tSyncFailed = true;
   sqlite3_file* log = nullptr;
   if (sqlite3_file_control(db, schema, SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
       log == nullptr || log->pMethods == nullptr)
     return SQLITE_IOERR_FSYNC;
-  const char* file = sqlite3_db_filename(db, schema);
+  TLogSync& sync =
+      std::strcmp(schema, "main") == 0 ? *static_cast<TLogSync*>(AMainSync) : LogSyncOf(db, schema);
   // The sync and the checkpoint wait for the disk.
   const TBlockingWait wait;
-  const int rc = LogSyncOf(file ? file : "").WaitDurable(log);
+  const int rc = sync.WaitDurable(log);
   if (rc != SQLITE_OK) return rc;
   tSyncFailed = false;
   // As SQLite's automatic checkpoint: a checkpoint that cannot run now runs at a later commit.
@@ -88,7 +96,7 @@ int AfterCommit(void*, sqlite3* db, const char* schema, int frames) {
 }  // namespace
 
 void SyncCommitsInGroups(sqlite3* db) {
-  sqlite3_wal_hook(db, &AfterCommit, nullptr);
+  sqlite3_wal_hook(db, &AfterCommit, &LogSyncOf(db, "main"));
   char* error = nullptr;
   if (sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : "PRAGMA synchronous";

@@ -421,15 +421,6 @@ int TFrageKontext::GetAnzahlAbhaengigkeitenMitVarianteEins() const {
                                         [](const TFrageKontext* k) { return k->Variante == 1; }));
 }
 
-void TFrageKontext::SetPlatzhalter(std::unique_ptr<TFrage> AFrage,
-                                   std::unique_ptr<TKatalog> AKatalog,
-                                   std::unique_ptr<TAntwortTyp> AAntwortTyp) {
-  fEigeneFrage = std::move(AFrage);
-  fEigenerKatalog = std::move(AKatalog);
-  fEigenerAntwortTyp = std::move(AAntwortTyp);
-  SetPlatzhalter(*fEigeneFrage, *fEigenerKatalog, *fEigenerAntwortTyp);
-}
-
 void TFrageKontext::SetPlatzhalter(const TFrage& AFrage, const TKatalog& AKatalog,
                                    const TAntwortTyp& AAntwortTyp) {
   Frage = &AFrage;

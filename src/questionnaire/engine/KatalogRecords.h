@@ -136,11 +136,8 @@ class TFrageKontext {
   int GetSortierung() const;
   int GetAnzahlAbhaengigkeitenMitVarianteEins() const;
 
-  // A master context made for a question that has no context of its own owns its question,
-  // catalogue and answer type; they point at these.
-  void SetPlatzhalter(std::unique_ptr<TFrage> AFrage, std::unique_ptr<TKatalog> AKatalog,
-                      std::unique_ptr<TAntwortTyp> AAntwortTyp);
-  // The same with records that outlive the context and are shared by other placeholders.
+  // A master context made for a question that has no context of its own points at a bare
+  // question, catalogue and answer type that outlive it and are shared by other placeholders.
   void SetPlatzhalter(const TFrage& AFrage, const TKatalog& AKatalog,
                       const TAntwortTyp& AAntwortTyp);
   bool IstPlatzhalter() const { return fPlatzhalter; }
@@ -194,9 +191,6 @@ class TFrageKontext {
   TAdvancedThema fAdvancedThema;
   TAdvancedKapitel fAdvancedKapitel;
   TOnGetFrageKontext fOnGetFrageKontext;
-  std::unique_ptr<TFrage> fEigeneFrage;
-  std::unique_ptr<TKatalog> fEigenerKatalog;
-  std::unique_ptr<TAntwortTyp> fEigenerAntwortTyp;
   // The ordered list that holds the context (one at most), so that the list knows whether it
   // holds a context without a scan.
   const Moduls::Fragen::TListOfSortedKontexten* fListe = nullptr;

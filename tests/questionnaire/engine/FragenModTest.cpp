@@ -155,13 +155,15 @@ TEST(FragenMod, DeletingRemovesEverywhereAndLowersTheMarker) {
   e->DeleteFrageKontext(nullptr);
 }
 
-TEST(FragenMod, PlaceholderLivesOnlyInTheDictionaryAndOwnsItsItems) {
+TEST(FragenMod, PlaceholderLivesOnlyInTheDictionary) {
   TEngine e(Ordnung());
   TFrageKontext& b = e.Kontext(11);
+  // The bare records outlive the placeholder, as the master data's do.
+  const Statics::KatalogRecords::TFrage frage(&e.Stammdaten(), 77);
+  const Statics::KatalogRecords::TKatalog katalog;
+  const Statics::KatalogRecords::TAntwortTyp antwortTyp;
   auto p = std::make_unique<TFrageKontext>();
-  p->SetPlatzhalter(std::make_unique<Statics::KatalogRecords::TFrage>(&e.Stammdaten(), 77),
-                    std::make_unique<Statics::KatalogRecords::TKatalog>(),
-                    std::make_unique<Statics::KatalogRecords::TAntwortTyp>());
+  p->SetPlatzhalter(frage, katalog, antwortTyp);
   TFrageKontext& platzhalter = e->RegistrierePlatzhalter(std::move(p));
   b.AbhaengendeFrageRecords.push_back(&platzhalter);
   EXPECT_TRUE(platzhalter.IstPlatzhalter());
