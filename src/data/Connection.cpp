@@ -194,13 +194,16 @@ TConnectionParams BuildConnectionParams(const std::string& server, const std::st
   }
   p.Connector = "ODBC";
   p.Dialect = TDialectKind::SqlServer;
-  const bool freetds = settings.OdbcDriver.find("FreeTDS") != std::string::npos;
+  if (const auto refusal = CertificateCheckRefusal(settings); !refusal.empty())
+    throw EDatabaseError(refusal);
+  const bool freetds = IsFreeTdsDriver(settings.OdbcDriver);
   std::string s = "Driver=" + QuoteOdbcValue(settings.OdbcDriver) + ";";
   s += "Server=" + QuoteOdbcValue(server) + ";";
   s += "Database=" + QuoteOdbcValue(database) + ";";
   s += "UID=" + QuoteOdbcValue(user) + ";";
   s += "PWD=" + QuoteOdbcValue(password) + ";";
   if (freetds) {
+    // Only with TrustServerCertificate=true: encrypted, the certificate taken unchecked.
     s += "Encryption=require;ClientCharset=UTF-8;";
   } else {
     s += "Encrypt=yes;";
