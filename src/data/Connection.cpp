@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/Exceptions.h"
+#include "data/SqlServerFunctions.h"
 #include "data/WalGroupSync.h"
 
 namespace Qvz::Data {
@@ -106,6 +107,7 @@ void PrepareSession(Poco::Data::Session& session, const TConnectionParams& param
     // Without a log (a file system that refuses it) every commit keeps its own full sync.
     if (Poco::icompare(journal, "wal") == 0) SyncCommitsInGroups(db);
     session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
+    RegisterSqlServerFunctions(db);
   }
   // Filled by the first statement that reads it: most sessions (a questionnaire engine's,
   // one for each rebuild) never do.
