@@ -165,7 +165,7 @@ CREATE TABLE IF NOT EXISTS Termine (
   Abrechnungsbetrag DECIMAL(19,4),
   AdressID INTEGER,
   Bora BIT,
-  MengenerfassungMenge INTEGER,
+  MengenerfassungMenge FLOAT,
   AnzahlAufenthalte INTEGER,
   SHCode VARCHAR(20) COLLATE NOCASE,
   SUBerCode VARCHAR(20) COLLATE NOCASE,

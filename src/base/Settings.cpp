@@ -71,6 +71,22 @@ std::string ReadSettingsText(const std::filesystem::path& iniFile) {
 
 }  // namespace
 
+bool IsFreeTdsDriver(const std::string& odbcDriver) {
+  return Poco::toLower(odbcDriver).find("freetds") != std::string::npos;
+}
+
+std::string CertificateCheckRefusal(const TServerSettings& settings) {
+  if (settings.Driver != "sqlserver" || settings.TrustServerCertificate ||
+      !IsFreeTdsDriver(settings.OdbcDriver))
+    return "";
+  return "Der ODBC-Treiber " + settings.OdbcDriver +
+         " kann das Zertifikat des SQL-Servers nicht prüfen, das "
+         "Database.TrustServerCertificate=false verlangt: einen Treiber wählen, der es prüft "
+         "(Database.OdbcDriver, z. B. ODBC Driver 18 for SQL Server), oder "
+         "Database.TrustServerCertificate=true setzen (verschlüsselt, ohne Prüfung des "
+         "Zertifikats).";
+}
+
 TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile, bool* missing) {
   TServerSettings s;
   std::error_code ec;
@@ -109,6 +125,7 @@ TServerSettings TServerSettings::Load(const std::filesystem::path& iniFile, bool
   s.OdbcDriver = ReadString(*c, "Database.OdbcDriver", s.OdbcDriver);
   s.TrustServerCertificate =
       ReadBool(*c, "Database.TrustServerCertificate", s.TrustServerCertificate);
+  if (const auto refusal = CertificateCheckRefusal(s); !refusal.empty()) throw Exception(refusal);
   s.JwtSecret = ReadString(*c, "Security.JwtSecret", "");
   if (!s.JwtSecret.empty() && s.JwtSecret.size() < MinJwtSecretBytes)
     throw Exception("Security.JwtSecret ist zu kurz: es sind mindestens " +

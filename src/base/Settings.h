@@ -68,6 +68,12 @@ std::string ServerDirectory();
 // replies to clients do not show where the server lies on disk.
 std::string RelativeToServerDirectory(std::string text);
 
+// Why the server must not connect to SQL Server with these settings, or empty text. FreeTDS
+// takes no CA file or host-name check in its connection string, so it cannot check the
+// certificate that TrustServerCertificate=false asks to be checked.
+std::string CertificateCheckRefusal(const TServerSettings& settings);
+bool IsFreeTdsDriver(const std::string& odbcDriver);
+
 // A shorter JwtSecret is refused when the settings are read.
 inline constexpr std::size_t MinJwtSecretBytes = 32;
 

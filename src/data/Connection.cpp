@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/Exceptions.h"
+#include "data/SqlServerFunctions.h"
 #include "data/WalGroupSync.h"
 
 namespace Qvz::Data {
@@ -106,6 +107,7 @@ void PrepareSession(Poco::Data::Session& session, const TConnectionParams& param
     // Without a log (a file system that refuses it) every commit keeps its own full sync.
     if (Poco::icompare(journal, "wal") == 0) SyncCommitsInGroups(db);
     session << "PRAGMA cache_size = -" + std::to_string(SessionCacheKiB), now;
+    RegisterSqlServerFunctions(db);
   }
   // Filled by the first statement that reads it: most sessions (a questionnaire engine's,
   // one for each rebuild) never do.
@@ -194,13 +196,16 @@ TConnectionParams BuildConnectionParams(const std::string& server, const std::st
   }
   p.Connector = "ODBC";
   p.Dialect = TDialectKind::SqlServer;
-  const bool freetds = settings.OdbcDriver.find("FreeTDS") != std::string::npos;
+  if (const auto refusal = CertificateCheckRefusal(settings); !refusal.empty())
+    throw EDatabaseError(refusal);
+  const bool freetds = IsFreeTdsDriver(settings.OdbcDriver);
   std::string s = "Driver=" + QuoteOdbcValue(settings.OdbcDriver) + ";";
   s += "Server=" + QuoteOdbcValue(server) + ";";
   s += "Database=" + QuoteOdbcValue(database) + ";";
   s += "UID=" + QuoteOdbcValue(user) + ";";
   s += "PWD=" + QuoteOdbcValue(password) + ";";
   if (freetds) {
+    // Only with TrustServerCertificate=true: encrypted, the certificate taken unchecked.
     s += "Encryption=require;ClientCharset=UTF-8;";
   } else {
     s += "Encrypt=yes;";

@@ -62,7 +62,8 @@ struct TConnectionParams {
 };
 
 // Connection parameters from the four keys of VYQ.CON and the settings. For SQLite the
-// key DATABASE names the database file, relative to the server directory.
+// key DATABASE names the database file, relative to the server directory. Throws
+// Qvz::EDatabaseError when the ODBC driver cannot check the certificate the settings ask for.
 TConnectionParams BuildConnectionParams(const std::string& server, const std::string& database,
                                         const std::string& user, const std::string& password,
                                         const TServerSettings& settings,

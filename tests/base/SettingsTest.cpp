@@ -45,6 +45,32 @@ TEST(SettingsEngines, IdleMinutesAndLimitWithTheirDefaults) {
     EXPECT_THROW(LoadText(text), Exception) << text;
 }
 
+// FreeTDS cannot check the SQL Server's certificate: the start is refused unless the
+// settings say that the certificate is trusted without a check.
+TEST(SettingsDatabase, FreeTdsIsRefusedWhenTheCertificateMustBeChecked) {
+  struct TCase {
+    const char* text;
+    bool loads;
+  };
+  const TCase cases[] = {
+      {"[Database]\nDriver=sqlserver\n", false},
+      {"[Database]\nDriver=sqlserver\nOdbcDriver=FreeTDS\nTrustServerCertificate=false\n", false},
+      {"[Database]\nDriver=sqlserver\nTrustServerCertificate=true\n", true},
+      {"[Database]\nDriver=sqlserver\nOdbcDriver=ODBC Driver 18 for SQL Server\n", true},
+      {"[Database]\nDriver=sqlite\n", true},
+  };
+  for (const auto& c : cases) {
+    try {
+      LoadText(c.text);
+      EXPECT_TRUE(c.loads) << c.text;
+    } catch (const Exception& e) {
+      EXPECT_FALSE(c.loads) << c.text << e.what();
+      EXPECT_NE(std::string(e.what()).find("TrustServerCertificate=true"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
 class SettingsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -47,6 +47,48 @@ TEST(ConnectionString, OdbcValuesAreQuoted) {
   EXPECT_EQ(p.ConnectionString,
             "Driver={ODBC Driver 18 for SQL Server};Server={db01\\SQL};Database={Klinik};UID={app};"
             "PWD={pa;ss}}word};Encrypt=yes;TrustServerCertificate=yes;");
+}
+
+// The certificate is checked unless TrustServerCertificate says otherwise; a driver that
+// cannot check it is refused rather than connected without the check.
+TEST(ConnectionString, CertificateCheckFollowsTheSettingForEachDriver) {
+  struct TCase {
+    const char* odbcDriver;
+    bool trust;
+    const char* tail;  // null: refused
+  };
+  const TCase cases[] = {
+      {"ODBC Driver 18 for SQL Server", false, "Encrypt=yes;TrustServerCertificate=no;"},
+      {"ODBC Driver 18 for SQL Server", true, "Encrypt=yes;TrustServerCertificate=yes;"},
+      {"FreeTDS", true, "Encryption=require;ClientCharset=UTF-8;"},
+      {"FreeTDS", false, nullptr},
+      {"freetds", false, nullptr},
+  };
+  for (const auto& c : cases) {
+    TServerSettings s;
+    s.Driver = "sqlserver";
+    s.OdbcDriver = c.odbcDriver;
+    s.TrustServerCertificate = c.trust;
+    const std::string head = std::string("Driver={") + c.odbcDriver +
+                             "};Server={db01};Database={Klinik};UID={app};PWD={pw};";
+    if (c.tail) {
+      EXPECT_EQ(BuildConnectionParams("db01", "Klinik", "app", "pw", s, "/srv/").ConnectionString,
+                head + c.tail)
+          << c.odbcDriver << " " << c.trust;
+      continue;
+    }
+    try {
+      BuildConnectionParams("db01", "Klinik", "app", "pw", s, "/srv/");
+      ADD_FAILURE() << c.odbcDriver << " connects without checking the certificate";
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(std::string(e.what()).find("TrustServerCertificate"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+TEST(ConnectionString, SqliteFileIsRelativeToTheServerDirectory) {
+  TServerSettings s;
   s.Driver = "sqlite";
   EXPECT_EQ(BuildConnectionParams("x", "demo.db", "", "", s, "/srv/home").ConnectionString,
             "/srv/home/demo.db");

@@ -115,6 +115,7 @@ TEST(ConnectionFile, SqlServerThatDoesNotAnswerIsLoggedWithoutThePassword) {
          "Passwort}1\r\n";
   home->Settings.Driver = "sqlserver";
   home->Settings.OdbcDriver = "FreeTDS";
+  home->Settings.TrustServerCertificate = true;
   TTestServer server(std::move(home));
   server.Start();
   EXPECT_EQ(server.Get("/rest/default/SystemEinstellungen/0", AdminAuth()).Status, 500);

@@ -86,13 +86,79 @@ TEST_P(TerminKennzahlenTest, ValuesAndKindsOfTheFigures) {
     ASSERT_EQ(q.FieldCount(), c.Values.size());
     for (std::size_t i = 0; i < c.Values.size(); ++i) {
       const auto& f = q.Fields(i);
-      EXPECT_EQ(f.DataType(), Data::TFieldType::ftInteger) << f.FieldName();
+      // The quantity keeps the kind of its column; counts and minutes are whole numbers.
+      EXPECT_EQ(f.DataType(),
+                f.FieldName() == "Menge" ? Data::TFieldType::ftFloat : Data::TFieldType::ftInteger)
+          << f.FieldName();
       if (c.Values[i])
-        EXPECT_EQ(f.AsInteger(), *c.Values[i]) << c.TerminID << " " << f.FieldName();
+        EXPECT_EQ(f.AsFloat(), *c.Values[i]) << c.TerminID << " " << f.FieldName();
       else
         EXPECT_TRUE(f.IsNull()) << c.TerminID << " " << f.FieldName();
     }
   }
+}
+
+int Figure(Data::TQvzADOQuery& AQuery, int ATerminID, const char* AFigure) {
+  OeffneKennzahlen(AQuery, ATerminID);
+  return static_cast<int>(AQuery.FieldByName(AFigure).AsInteger());
+}
+
+// Starts every 7 minutes through a day, each with 36 durations of 1 to 599 minutes that
+// shift with the start, so that every duration occurs: appointment s * 1000 + d starts
+// 7 * s minutes after midnight and lasts d minutes.
+int GridDauer(int AStart, int AK) { return 1 + (AStart + 17 * AK) % 599; }
+
+TEST_P(TerminKennzahlenTest, DurationIsTheWholeMinutesFromStartToEnd) {
+  TTestHome home(std::string(AppointmentTypesSeed) + R"(
+WITH RECURSIVE s(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM s WHERE n < 205),
+  k(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM k WHERE n < 35),
+  g(s, d) AS (SELECT s.n, 1 + (s.n + 17 * k.n) % 599 FROM s, k)
+INSERT INTO Termine (ID, DatVon, Datbis, TerminArtID)
+  SELECT s * 1000 + d, datetime('2024-03-05', '+' || (7 * s) || ' minutes'),
+    datetime('2024-03-05', '+' || (7 * s + d) || ' minutes'), 1 FROM g;
+)");
+  Data::TQvzADOQuery q(home.Connect(GetParam()));
+  int wrong = 0;
+  for (int start = 0; start <= 205; ++start)
+    for (int k = 0; k <= 35; ++k) {
+      const int dauer = GridDauer(start, k);
+      if (Figure(q, start * 1000 + dauer, "TerminDauer") != dauer && ++wrong <= 5)
+        ADD_FAILURE() << "start " << 7 * start << " min, " << dauer << " min long";
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
+// Whole minutes elapsed, cut towards zero, also with seconds and milliseconds; a KTL code
+// is compared with trailing blanks ignored and without regard to case, as SQL Server does.
+TEST_P(TerminKennzahlenTest, DurationWithSecondsAndCodesWithTrailingBlanks) {
+  TTestHome home(std::string(AppointmentTypesSeed) + R"(
+INSERT INTO Termine (ID, DatVon, Datbis, TerminArtID, MengenerfassungMenge) VALUES
+  (1, '2024-03-05 09:00:00', '2024-03-05 09:50:00', 1, 2.5),
+  (2, '2024-03-05 09:00:30', '2024-03-05 09:50:00', 10, 0),
+  (3, '2024-03-05 09:00:00.000', '2024-03-05 09:49:59.999', 11, 0),
+  (4, '2024-03-05 09:00:00.001', '2024-03-05 09:50:00.001', 3, 0),
+  (5, '2024-03-05 09:00:00', '2024-03-12 09:00:00', 1, 0),
+  (6, '2024-03-05 09:50:00', '2024-03-05 09:00:00.500', 1, 0);
+INSERT INTO M0KTLsAnTerminarten (TerminartID, ZeitCode) VALUES (1, 'B '), (10, 'n  '), (11, ' B');
+)");
+  Data::TQvzADOQuery q(home.Connect(GetParam()));
+  struct TCase {
+    int TerminID, Dauer;
+    std::optional<int> KTLZeit;
+  };
+  const TCase cases[] = {
+      {1, 50, 10}, {2, 49, 90}, {3, 49, 0}, {4, 50, std::nullopt}, {5, 10080, 10}, {6, -49, 10},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Figure(q, c.TerminID, "TerminDauer"), c.Dauer) << c.TerminID;
+    const auto& ktl = q.FieldByName("KTLZeit");
+    if (c.KTLZeit)
+      EXPECT_EQ(ktl.AsInteger(), *c.KTLZeit) << c.TerminID;
+    else
+      EXPECT_TRUE(ktl.IsNull()) << c.TerminID;
+  }
+  OeffneKennzahlen(q, 1);
+  EXPECT_DOUBLE_EQ(q.FieldByName("Menge").AsFloat(), 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, TerminKennzahlenTest, ::testing::Values("SQLite", "ODBC"));

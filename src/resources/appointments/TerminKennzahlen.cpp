@@ -34,31 +34,38 @@ constexpr TZeitCode KTLZeitCodes[] = {
     {"Q", 120}, {"R", 150}, {"S", 180}, {"T", 240}, {"U", 300}, {"W", 360},
 };
 
-// The figures besides the participant counts, in the order of the statement.
-constexpr const char* WeitereKennzahlen[] = {"TerminDauer", "Menge", "Mitarbeiter1", "Mitarbeiter2",
-                                             "KTLZeit"};
+// The figures besides the participant counts that are whole numbers by nature; the quantity
+// keeps the kind of its column.
+constexpr const char* GanzzahligeKennzahlen[] = {"TerminDauer", "Mitarbeiter1", "Mitarbeiter2",
+                                                 "KTLZeit"};
 
 std::string Anzahl(const std::string& ABedingung) {
   return "(Select COUNT(TT.ID) from TerminTeilnehmer tt where t.ID = tt.TerminID and " +
          ABedingung + ")";
 }
 
-// SQL Server subtracts date-times as days; SQLite holds them as text and needs julianday.
-// Both cut the scaled minutes towards zero.
+// SQL Server subtracts date-times as days. SQLite holds them as text; the difference of two
+// julian day numbers is some microseconds off, which the factor above 24 does not cover, so
+// SQLite counts whole milliseconds and divides by a minute. Both cut towards zero.
 std::string Dauer(const Data::TDialect& ADialect) {
-  const std::string tage = ADialect.IsSQLite() ? "(julianday(T.DatBis) - julianday(T.Datvon))"
-                                               : "cast(T.DatBis - T.Datvon as decimal(22,18))";
-  return "case when TA.AbwArt in (1, 7, 8) then null else cast(" + tage +
-         " * 24.0000001 * 60 as Int) end as TerminDauer";
+  const std::string minuten =
+      ADialect.IsSQLite()
+          ? "cast(round((julianday(T.DatBis) - julianday(T.Datvon)) * 86400000) as Int) / 60000"
+          : "cast(cast(T.DatBis - T.Datvon as decimal(22,18)) * 24.0000001 * 60 as Int)";
+  return "case when TA.AbwArt in (1, 7, 8) then null else " + minuten + " end as TerminDauer";
 }
 
+// SQL Server's "=" ignores trailing blanks ('B ' finds 'B'); SQLite's does not.
 std::string KTLZeit(const Data::TDialect& ADialect) {
+  const bool sqlite = ADialect.IsSQLite();
   std::string fall;
-  for (const auto& z : KTLZeitCodes)
-    fall += fall.empty() ? std::string("case when K.ZeitCode = '") + z.Code + "' then " +
-                               std::to_string(z.Minuten)
-                         : std::string(" when K.Zeitcode = '") + z.Code + "' then " +
-                               std::to_string(z.Minuten);
+  for (const auto& z : KTLZeitCodes) {
+    const std::string spalte = sqlite         ? "rtrim(K.ZeitCode) COLLATE NOCASE"
+                               : fall.empty() ? "K.ZeitCode"
+                                              : "K.Zeitcode";
+    fall += std::string(fall.empty() ? "case when " : " when ") + spalte + " = '" + z.Code +
+            "' then " + std::to_string(z.Minuten);
+  }
   return "(" +
          ADialect.Top(1,
                       fall + " else 0 end from M0KTLsAnTerminarten K where K.TerminartID = TA.ID") +
@@ -85,9 +92,9 @@ std::string KennzahlenStatement(const Data::TDialect& ADialect) {
 
 void OeffneKennzahlen(Data::TQvzADOQuery& AQuery, int ATerminID) {
   AQuery.SetSQL(KennzahlenStatement(AQuery.Connection()->Dialect()));
-  // Every figure is a whole number on both databases; SQLite reports no kind for them.
+  // Counts and minutes are whole numbers on both databases; SQLite reports no kind for them.
   for (const auto& z : Zaehlungen) AQuery.DeclareFieldType(z.Spalte, Data::TFieldType::ftInteger);
-  for (const char* spalte : WeitereKennzahlen)
+  for (const char* spalte : GanzzahligeKennzahlen)
     AQuery.DeclareFieldType(spalte, Data::TFieldType::ftInteger);
   AQuery.ParamByName("TerminID").SetInteger(ATerminID);
   AQuery.Open();

@@ -10,7 +10,8 @@ namespace Qvz::Models::TerminKennzahlen {
 
 // The statement with the parameter :TerminID, in the form of the database.
 std::string KennzahlenStatement(const Data::TDialect& ADialect);
-// Opens it for the appointment, with every figure read as a whole number.
+// Opens it for the appointment: counts and minutes read as whole numbers, the quantity as
+// its column.
 void OeffneKennzahlen(Data::TQvzADOQuery& AQuery, int ATerminID);
 
 }  // namespace Qvz::Models::TerminKennzahlen

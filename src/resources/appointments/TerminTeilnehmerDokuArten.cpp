@@ -12,6 +12,16 @@ namespace Qvz::Models::TerminTeilnehmerDokuArten {
 using Data::GetJsonText;
 using Data::ParseRequestObject;
 
+// SQL Server reads the number 0 as its first date, 01.01.1900; SQLite holds that date as
+// text and writes an empty blob as X''.
+std::string LeerenSQL(const Data::TDialect& ADialect) {
+  return ADialect.IsSQLite()
+             ? "Update teDokuArtenAnTerminTeilnehmern Set Bild = X'', ErstelltVon = 0, ErstelltAm "
+               "= '1900-01-01 00:00:00', Bemerkung = '' WHERE ID = :ID"
+             : "Update teDokuArtenAnTerminTeilnehmern Set Bild = 0x, ErstelltVon = 0, ErstelltAm = "
+               "0, Bemerkung = '' WHERE ID = :ID";
+}
+
 bool TTerminTeilnehmerDokuArten::ValidiereRequestObjectInhalt(const TJson&) { return true; }
 
 std::string TTerminTeilnehmerDokuArten::Get(int AUserID, TDateTime AZeitraumVon,
@@ -98,14 +108,8 @@ std::string TTerminTeilnehmerDokuArten::Put(const std::string& DokuArtenInfo) {
 std::string TTerminTeilnehmerDokuArten::Delete(int AID) {
   ErstelleADOKomponenten();
   InitialisiereFelder();
-  // The entry is emptied, not removed. SQL Server reads the number 0 as its first date,
-  // 01.01.1900; SQLite holds that date as text and writes an empty blob as X''.
-  FQuery->SetSQL(
-      FQuery->Connection()->Dialect().IsSQLite()
-          ? "Update teDokuArtenAnTerminTeilnehmern Set Bild = X'', ErstelltVon = 0, ErstelltAm = "
-            "'1900-01-01 00:00:00', Bemerkung = '' WHERE ID = :ID"
-          : "Update teDokuArtenAnTerminTeilnehmern Set Bild = 0x, ErstelltVon = 0, ErstelltAm = "
-            "0, Bemerkung = '' WHERE ID = :ID");
+  // The entry is emptied, not removed.
+  FQuery->SetSQL(LeerenSQL(FQuery->Connection()->Dialect()));
   FQuery->ParamByName("ID").SetInteger(AID);
   FQuery->ExecSQL();
   return TerminMeldungen::AntwortMitUmschlag(*this);

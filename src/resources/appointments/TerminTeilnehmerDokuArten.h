@@ -4,9 +4,13 @@
 #include <string>
 
 #include "base/DateTime.h"
+#include "data/Connection.h"
 #include "data/RestRessource.h"
 
 namespace Qvz::Models::TerminTeilnehmerDokuArten {
+
+// The statement that empties the entry :ID, in the form of the database.
+std::string LeerenSQL(const Data::TDialect& ADialect);
 
 class TTerminTeilnehmerDokuArten : public TRestRessource {
  public:

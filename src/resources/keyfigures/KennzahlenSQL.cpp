@@ -12,23 +12,13 @@ bool ObjektVorhanden(Data::TQvzADOQuery& AQuery, const std::string& AName) {
   return vorhanden;
 }
 
-std::string TKennzahlenSQL::Jahr(const std::string& AAusdruck) const {
-  return FSQLite ? "CAST(strftime('%Y', " + AAusdruck + ") AS INTEGER)" : "Year(" + AAusdruck + ")";
-}
-
-std::string TKennzahlenSQL::Monat(const std::string& AAusdruck) const {
-  return FSQLite ? "CAST(strftime('%m', " + AAusdruck + ") AS INTEGER)"
-                 : "Month(" + AAusdruck + ")";
-}
-
+// SQLite cannot name a date part as DATEADD's first argument does.
 std::string TKennzahlenSQL::VorjahrOderJahr() const {
-  if (FSQLite) {
-    const std::string jahr = "CAST(strftime('%Y', 'now', 'localtime') AS INTEGER)";
-    return "(Jahr = " + jahr + " - 1 or Jahr = " + jahr + ")";
-  }
+  if (FSQLite) return "(Jahr = YEAR(GETDATE()) - 1 or Jahr = YEAR(GETDATE()))";
   return "(Jahr = YEAR(DATEADD(year, -1, GETDATE())) or Jahr = YEAR(GETDATE()))";
 }
 
+// SQLite casts to a decimal without rounding it.
 std::string TKennzahlenSQL::EineStelle(const std::string& AAusdruck) const {
   return FSQLite ? "ROUND(" + AAusdruck + ", 1)" : "Cast(" + AAusdruck + " as decimal(10,1))";
 }
@@ -39,20 +29,19 @@ std::string TKennzahlenSQL::Belegung() const {
   return "Select *, " +
          EineStelle(
              "100.0 * Ergebnis / NULLIF((Select Count(ID) From cpKennzahlenDaten KD where "
-             "KennzahlenID = 1 and MandantID = :MandantID1 and (" +
-             Jahr("KD.Datum") + " = :Datum1) and (" + Monat("KD.Datum") +
-             " = Monat)) * :Bettenzahl, 0)") +
+             "KennzahlenID = 1 and MandantID = :MandantID1 and (Year(KD.Datum) = :Datum1) and "
+             "(Month(KD.Datum) = Monat)) * :Bettenzahl, 0)") +
          " as Quote From cpKennzahlenDatenView where KennzahlenID = 1 and MandantID = "
          ":MandantID2 and (Jahr = :Datum2) order by Monat";
 }
 
 std::string TKennzahlenSQL::Entlassungen() const {
+  // ISNULL is an operator to SQLite, not a function it lets a program define.
   return std::string("Select *, ") + (FSQLite ? "IFNULL(" : "ISNULL(") +
          EineStelle(
              "100.0 * Ergebnis / (Select NULLIF((SELECT Count(ID) AS EntlassungenGesamt FROM "
-             "msppp WHERE datei = 'ehe' AND (" +
-             Monat("ENTLASSUNG") + " = Monat) AND MNr = :MandantID1 AND (" + Jahr("ENTLASSUNG") +
-             " = Jahr)),0 ) as Gesamt)") +
+             "msppp WHERE datei = 'ehe' AND (Month(ENTLASSUNG) = Monat) AND MNr = :MandantID1 AND "
+             "(Year(ENTLASSUNG) = Jahr)),0 ) as Gesamt)") +
          ",0) as Quote From cpKennzahlenDatenView where KennzahlenID = 3 and MandantID = "
          ":MandantID2 and " +
          VorjahrOderJahr() + " order by Jahr,Monat";

@@ -1,6 +1,6 @@
 #pragma once
 // The statements of the monthly key-figure values. They differ between the two databases
-// only in their date and rounding functions.
+// only in the previous year, the rounding to one place and the NULL replacement.
 #include <string>
 
 #include "data/Query.h"
@@ -22,8 +22,6 @@ class TKennzahlenSQL {
   std::string Ergebnis(int ATyp) const;
 
  private:
-  std::string Jahr(const std::string& AAusdruck) const;
-  std::string Monat(const std::string& AAusdruck) const;
   std::string VorjahrOderJahr() const;
   std::string EineStelle(const std::string& AAusdruck) const;
 
