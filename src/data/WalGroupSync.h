@@ -4,6 +4,7 @@
 // after its frames were written; one such sync serves every commit written before it. A
 // commit still returns only once it is on disk, but sessions that commit at once share their
 // syncs instead of taking turns, each holding the write lock through a sync of its own.
+// Other sessions see a commit a moment before it is on disk: between its write and its sync.
 #include <string>
 
 struct sqlite3;

@@ -1,4 +1,4 @@
-// The one unit that knows the HTTP library.
+// Form bodies through RESTinio's helpers: the one unit that uses RESTinio.
 #include "host/FormBody.h"
 
 #include <restinio/all.hpp>
