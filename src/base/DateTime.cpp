@@ -1,5 +1,6 @@
 #include "base/DateTime.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -11,30 +12,16 @@ namespace {
 
 constexpr double MsPerDay = 86400000.0;
 
-// Days since 1970-01-01 of a proleptic Gregorian date.
-std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-  const unsigned yoe = static_cast<unsigned>(y - era * 400);
-  const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+namespace chr = std::chrono;
+
+chr::year_month_day CivilDate(int year, int month, int day) {
+  return chr::year_month_day(chr::year(year), chr::month(static_cast<unsigned>(month)),
+                             chr::day(static_cast<unsigned>(day)));
 }
 
-void CivilFromDays(std::int64_t z, int& year, int& month, int& day) {
-  z += 719468;
-  const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const unsigned doe = static_cast<unsigned>(z - era * 146097);
-  const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const std::int64_t y = static_cast<std::int64_t>(yoe) + era * 400;
-  const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const unsigned mp = (5 * doy + 2) / 153;
-  day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  year = static_cast<int>(y + (month <= 2));
+chr::sys_days SysDay(std::int64_t dayNumber) {
+  return chr::sys_days(chr::days(dayNumber - static_cast<std::int64_t>(UnixDateDelta)));
 }
-
-bool IsLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 int DigitsAt(std::string_view s, size_t pos, size_t count) {
   if (pos + count > s.size()) return -1;
@@ -49,16 +36,14 @@ int DigitsAt(std::string_view s, size_t pos, size_t count) {
 }  // namespace
 
 bool IsValidDate(int year, int month, int day) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  const int max = days[month - 1] + (month == 2 && IsLeap(year) ? 1 : 0);
-  return day <= max;
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > 31) return false;
+  return CivilDate(year, month, day).ok();
 }
 
 std::optional<TDateTime> TryEncodeDate(int year, int month, int day) {
   if (!IsValidDate(year, month, day)) return std::nullopt;
-  const auto days = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  return TDateTime(static_cast<double>(days) + UnixDateDelta);
+  const chr::sys_days date(CivilDate(year, month, day));
+  return TDateTime(static_cast<double>(date.time_since_epoch().count()) + UnixDateDelta);
 }
 
 std::optional<TDateTime> TryEncodeTime(int hour, int minute, int second, int ms) {
@@ -95,7 +80,10 @@ TDateParts DecodeDateTime(TDateTime value) {
     ms -= static_cast<std::int64_t>(MsPerDay);
     days += value.Value >= 0 ? 1 : -1;
   }
-  CivilFromDays(static_cast<std::int64_t>(days - UnixDateDelta), p.Year, p.Month, p.Day);
+  const chr::year_month_day date(SysDay(static_cast<std::int64_t>(days)));
+  p.Year = static_cast<int>(date.year());
+  p.Month = static_cast<int>(static_cast<unsigned>(date.month()));
+  p.Day = static_cast<int>(static_cast<unsigned>(date.day()));
   p.Millisecond = static_cast<int>(ms % 1000);
   ms /= 1000;
   p.Second = static_cast<int>(ms % 60);
@@ -107,8 +95,7 @@ TDateParts DecodeDateTime(TDateTime value) {
 
 int DayOfWeek(TDateTime value) {
   const auto days = static_cast<std::int64_t>(std::trunc(value.Value));
-  // 30.12.1899 was a Saturday.
-  return static_cast<int>(((days - 1) % 7 + 7) % 7) + 1;
+  return static_cast<int>(chr::weekday(SysDay(days)).c_encoding()) + 1;
 }
 
 TDateTime DateOf(TDateTime value) { return TDateTime(std::trunc(value.Value)); }

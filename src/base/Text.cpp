@@ -18,12 +18,20 @@ std::string LowerCase(std::string_view s) {
   return out;
 }
 
-std::string Trim(std::string_view s) {
+std::string_view TrimLeft(std::string_view s) {
   std::size_t first = 0;
-  std::size_t last = s.size();
-  while (first < last && static_cast<unsigned char>(s[first]) <= 0x20) ++first;
-  while (last > first && static_cast<unsigned char>(s[last - 1]) <= 0x20) --last;
-  return std::string(s.substr(first, last - first));
+  while (first < s.size() && static_cast<unsigned char>(s[first]) <= 0x20) ++first;
+  return s.substr(first);
 }
+
+std::string_view TrimRight(std::string_view s) {
+  std::size_t last = s.size();
+  while (last > 0 && static_cast<unsigned char>(s[last - 1]) <= 0x20) --last;
+  return s.substr(0, last);
+}
+
+std::string_view TrimView(std::string_view s) { return TrimRight(TrimLeft(s)); }
+
+std::string Trim(std::string_view s) { return std::string(TrimView(s)); }
 
 }  // namespace Qvz

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Regional.h"
+#include "base/Text.h"
 
 namespace Qvz::Models::EvalAusdruck {
 namespace {
@@ -69,6 +70,25 @@ constexpr TOperatorInfo Operatoren[] = {
     {".OR.", 1}, {".AND.", 2}, {".NOT.", 3}, {"<>", 4}, {"<=", 5}, {">=", 6}, {"=", 7},
     {"<", 8},    {">", 9},     {"+", 10},    {"-", 11}, {"*", 12}, {"/", 13}, {"$", 14}};
 
+// Walks a text with its parenthesis balance: "(" and ")" outside quotes counted from the
+// start. Calls visit(i, balance after s[i], whether s[i] stands outside quotes and is no
+// quote itself) until it returns false.
+template <class TVisit>
+void WalkParentheses(std::string_view s, TVisit&& visit) {
+  int balance = 0;
+  bool inside = false;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char ch = s[i];
+    if (ch == '"')
+      inside = !inside;
+    else if (!inside && ch == '(')
+      ++balance;
+    else if (!inside && ch == ')')
+      --balance;
+    if (!visit(i, balance, !inside && ch != '"')) return;
+  }
+}
+
 // Parenthesis balance of a text: "(" and ")" outside quotes counted from the start.
 class TScan {
  public:
@@ -78,18 +98,10 @@ class TScan {
   int Balance(size_t i) {
     if (!FBalanceReady) {
       FBalance.resize(FText.size());
-      int b = 0;
-      bool inside = false;
-      for (size_t k = 0; k < FText.size(); ++k) {
-        const char ch = FText[k];
-        if (ch == '"')
-          inside = !inside;
-        else if (!inside && ch == '(')
-          ++b;
-        else if (!inside && ch == ')')
-          --b;
-        FBalance[k] = b;
-      }
+      WalkParentheses(FText, [this](size_t k, int balance, bool) {
+        FBalance[k] = balance;
+        return true;
+      });
       FBalanceReady = true;
     }
     return FBalance[i];
@@ -181,18 +193,13 @@ void LoescheAlleLeerzeichen(std::string& s) {
 
 // Only the totals are compared, not the order.
 void PruefeSyntax(const std::string& s) {
-  int count = 0;
-  bool inside = false;
-  for (char ch : s) {
-    if (ch == '"')
-      inside = !inside;
-    else if (!inside && ch == ')')
-      ++count;
-    else if (!inside && ch == '(')
-      --count;
-  }
-  if (count > 0) throw EConvertError("Syntaxfehler: \")\"");
-  if (count < 0) throw EConvertError("Syntaxfehler: \"(\"");
+  int balance = 0;
+  WalkParentheses(s, [&balance](size_t, int b, bool) {
+    balance = b;
+    return true;
+  });
+  if (balance < 0) throw EConvertError("Syntaxfehler: \")\"");
+  if (balance > 0) throw EConvertError("Syntaxfehler: \"(\"");
 }
 
 int OperatorCode(const std::string& s, TScan& scan, size_t& position) {
@@ -323,7 +330,7 @@ bool TFunctionDBField::IsEmpty(const std::string& s) {
   const int i = Field(s);
   if (fDataSet->IsNull(i)) return true;
   try {
-    return Trim(fDataSet->AsString(i)).empty();
+    return TrimView(fDataSet->AsString(i)).empty();
   } catch (const std::exception&) {
     return false;
   }
@@ -529,7 +536,7 @@ TEvalValue TEvalAusdruck::EvalOperator(TDataType kind) {
         return Subtract(l, right());
       }
       if (kind == dtString) {
-        TEvalValue l(std::string(Trim(ToText(left()))));
+        TEvalValue l(std::string(TrimView(ToText(left()))));
         return Add(l, right());
       }
       break;
@@ -568,9 +575,9 @@ TEvalValue TEvalAusdruck::EvalOperator(TDataType kind) {
     case TOp::Contains: {
       if (!comparable()) break;
       const TEvalValue r = right();
-      const std::string l(Trim(ToText(left())));
+      const std::string l(TrimView(ToText(left())));
       if (l.empty()) return TEvalValue(false);
-      return TEvalValue(FindText(Trim(ToText(r)), l) != std::string_view::npos);
+      return TEvalValue(FindText(TrimView(ToText(r)), l) != std::string_view::npos);
     }
     case TOp::And:
     case TOp::Or: {
@@ -595,25 +602,16 @@ namespace {
 // The second is searched from two characters after the first.
 void FindeKommata(const std::string& s, size_t& first, size_t& second) {
   first = second = std::string::npos;
-  int b = 0;
-  bool inside = false;
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char ch = s[i];
-    if (ch == '"')
-      inside = !inside;
-    else if (!inside && ch == '(')
-      ++b;
-    else if (!inside && ch == ')')
-      --b;
-    else if (!inside && ch == ',' && b == 0) {
-      if (first == std::string::npos)
-        first = i;
-      else if (i >= first + 2) {
-        second = i;
-        return;
-      }
+  WalkParentheses(s, [&](size_t i, int balance, bool outside) {
+    if (!outside || s[i] != ',' || balance != 0) return true;
+    if (first == std::string::npos) {
+      first = i;
+    } else if (i >= first + 2) {
+      second = i;
+      return false;
     }
-  }
+    return true;
+  });
 }
 
 }  // namespace

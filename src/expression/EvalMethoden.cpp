@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/Regional.h"
+#include "base/Text.h"
 #include "base/Utf8.h"
 
 namespace Qvz::Models::EvalAusdruck {
@@ -101,7 +102,7 @@ TEvalAusdruckClass FindeMethode(std::string_view name) {
 
 TDataType TAllTrimEvalMethod::DataType() { return StringOrUnknown(TEvalAusdruck::DataType()); }
 TEvalValue TAllTrimEvalMethod::Result() {
-  return std::string(Trim(ToText(TEvalAusdruck::Result())));
+  return std::string(TrimView(ToText(TEvalAusdruck::Result())));
 }
 
 TDataType TLTrimEvalMethod::DataType() { return StringOrUnknown(TEvalAusdruck::DataType()); }

@@ -137,20 +137,6 @@ std::partial_ordering Compare(const TEvalValue& l, const TEvalValue& r) {
   return CompareNumbers(ToNumber(l), ToNumber(r));
 }
 
-std::string_view TrimLeft(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
-  return s.substr(i);
-}
-
-std::string_view TrimRight(std::string_view s) {
-  size_t n = s.size();
-  while (n > 0 && static_cast<unsigned char>(s[n - 1]) <= ' ') --n;
-  return s.substr(0, n);
-}
-
-std::string_view Trim(std::string_view s) { return TrimRight(TrimLeft(s)); }
-
 // A character starts at every byte that is no UTF-8 continuation byte; stray continuation bytes
 // stay with the character before them, so every count and offset agrees with the others.
 std::size_t CharCount(std::string_view s) {

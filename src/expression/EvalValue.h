@@ -70,10 +70,6 @@ TEvalValue Divide(const TEvalValue& l, const TEvalValue& r);
 // before true.
 std::partial_ordering Compare(const TEvalValue& l, const TEvalValue& r);
 
-// Leading and trailing white space and control characters (codes up to 32) removed.
-std::string_view Trim(std::string_view s);
-std::string_view TrimLeft(std::string_view s);
-std::string_view TrimRight(std::string_view s);
 // Number of characters of a UTF-8 text.
 std::size_t CharCount(std::string_view s);
 // Byte offset of the character at a 0-based character index (the size when beyond the end).

@@ -46,7 +46,7 @@ TEST(TStringHelper, TrimAndUppercase) {
             "\xC2\xA0"
             "a");  // no-break space stays
   EXPECT_EQ(TStringHelper("müller-straße").Uppercase(), "MüLLER-STRAßE");
-  // The locale's upper-casing, used elsewhere, folds the umlauts as well.
+  // The Unicode upper-casing, used elsewhere, folds the umlauts as well.
   EXPECT_EQ(AnsiUpperCase("müller"), "MÜLLER");
 }
 

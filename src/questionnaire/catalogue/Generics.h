@@ -26,8 +26,8 @@ class TStringHelper {
   std::string_view FText;
 };
 
-// Upper-casing by the server's locale: every letter with an upper-case form, umlauts
-// included. Kept apart from TStringHelper::Uppercase, which folds ASCII letters only.
+// Upper-casing by Unicode's simple mapping (Utf8::UpperCase): every letter with an upper-case form,
+// umlauts included. Kept apart from TStringHelper::Uppercase, which folds ASCII letters only.
 std::string AnsiUpperCase(std::string_view S);
 
 // Orders two texts by their UTF-16 code units, as the desktop program compares them:

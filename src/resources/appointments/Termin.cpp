@@ -196,18 +196,14 @@ std::string TTermin::Post(const std::string& TerminInfo) {
   return AntwortMitNeuerID(*this, neueID);
 }
 
-int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
-  const int terminArtID = StrToInt(GetJsonText(ATerminInfo, "TerminArtID"));
-  if (!IstTerminArtVorhanden(terminArtID)) {
-    FFehlermeldungServer =
-        std::string("Folgender Termin wurde nicht erstellt, da die Terminart ungültig ist. ") +
-        LfCr + LfCr + "Betreff: " + GetJsonText(ATerminInfo, "Betreff") + LfCr +
-        "Von: " + GetJsonText(ATerminInfo, "DatVon") + LfCr +
-        "Bis: " + GetJsonText(ATerminInfo, "DatBis");
-    return 0;
-  }
+namespace {
 
-  // Every value is read and converted before anything is written.
+using QvzADODatabase::TParameter;
+using TQuery = Data::TQvzADOQuery;
+
+// The app's values and the fixed starting values of a new row; every value is read and
+// converted before anything is written.
+void SetzeWerteDerApp(TQuery& insert, const TJson& ATerminInfo, int terminArtID) {
   const TDateTime datVon = StrToDateTime(GetJsonText(ATerminInfo, "DatVon"));
   const TDateTime datBis = StrToDateTime(GetJsonText(ATerminInfo, "DatBis"));
   const std::string betreff = GetJsonText(ATerminInfo, "Betreff");
@@ -219,13 +215,10 @@ int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
   const int geaendertVon = IntegerAusText(GetJsonText(ATerminInfo, "GeaendertVon"));
   const auto geaendertAm = DatumAusText(GetJsonText(ATerminInfo, "GeaendertAm"));
 
-  FQuery->SetSQL(InsertStatement());
-  auto param = [this](const char* name) -> QvzADODatabase::TParameter& {
-    return FQuery->ParamByName(name);
-  };
+  auto param = [&insert](const char* name) -> TParameter& { return insert.ParamByName(name); };
   param("DatVon").SetDateTime(datVon);
   param("DatBis").SetDateTime(datBis);
-  param("Stempel").SetString(GetGUID());
+  param("Stempel").SetString(TTermin::GetGUID());
   param("Betreff").SetString(betreff);
   param("Bemerkung").SetString(bemerkung);
   param("Ort").SetString(ort);
@@ -259,10 +252,12 @@ int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
   param("EntlassungsArt").SetString("");
   param("Gesperrt").SetBoolean(false);
   param("FormelErgebnis").SetInteger(0);
+}
 
-  // Defaults and switches of the appointment type.
-  auto typ = ErstelleQuery();
-  typ->SetSQL(
+// The defaults and switches of the appointment type.
+void SetzeVorgabenDerTerminArt(TQuery& insert, TQuery& typ, int terminArtID) {
+  auto param = [&insert](const char* name) -> TParameter& { return insert.ParamByName(name); };
+  typ.SetSQL(
       "Select KontaktFaceToFaceErheben, KontaktTelefonischErheben, KontaktEmailErheben, "
       "KontaktSchriftlichErheben, KontaktOrganisatorischErheben, "
       "KontaktVideokommunikationErheben, KontaktChatOderMessengerErheben, KontaktFaceToFace, "
@@ -275,77 +270,103 @@ int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
       "MitTeilnahmeDerInstitutionErheben, MitTeilnahmeDerInstitution, SHCode, SHCodeVorgabe, "
       "SUBerCode, SUBerCodeVorgabe, v_dienstbuch, v_aufgabe, v_oeffentlich, v_recht, Bora, "
       "MitKontaktcode, KontaktcodeVorgabe, v_bereich From m0TerminArten Where ID = :ID ");
-  typ->ParamByName("ID").SetInteger(terminArtID);
-  typ->Open();
-  param("Bereich").SetInteger(typ->FieldByName("v_bereich").AsInteger());
-  param("Oeffentlich").SetBoolean(typ->FieldByName("v_oeffentlich").AsBoolean());
-  param("Bora").SetBoolean(typ->FieldByName("Bora").AsBoolean());
-  param("Aufgabe").SetBoolean(typ->FieldByName("v_aufgabe").AsBoolean());
-  param("Dienstbuch").SetBoolean(typ->FieldByName("v_dienstbuch").AsBoolean());
-  param("Recht").SetInteger(typ->FieldByName("v_recht").AsInteger());
+  typ.ParamByName("ID").SetInteger(terminArtID);
+  typ.Open();
+  param("Bereich").SetInteger(typ.FieldByName("v_bereich").AsInteger());
+  param("Oeffentlich").SetBoolean(typ.FieldByName("v_oeffentlich").AsBoolean());
+  param("Bora").SetBoolean(typ.FieldByName("Bora").AsBoolean());
+  param("Aufgabe").SetBoolean(typ.FieldByName("v_aufgabe").AsBoolean());
+  param("Dienstbuch").SetBoolean(typ.FieldByName("v_dienstbuch").AsBoolean());
+  param("Recht").SetInteger(typ.FieldByName("v_recht").AsInteger());
   param("SHCode").SetString(
-      typ->FieldByName("SHCode").AsBoolean() ? typ->FieldByName("SHCodeVorgabe").AsString() : "");
+      typ.FieldByName("SHCode").AsBoolean() ? typ.FieldByName("SHCodeVorgabe").AsString() : "");
   param("Kontaktcode")
-      .SetString(typ->FieldByName("MitKontaktcode").AsBoolean()
-                     ? typ->FieldByName("KontaktcodeVorgabe").AsString()
+      .SetString(typ.FieldByName("MitKontaktcode").AsBoolean()
+                     ? typ.FieldByName("KontaktcodeVorgabe").AsString()
                      : "");
   param("SUBerCode")
-      .SetString(typ->FieldByName("SUBerCode").AsBoolean()
-                     ? typ->FieldByName("SUBerCodeVorgabe").AsString()
+      .SetString(typ.FieldByName("SUBerCode").AsBoolean()
+                     ? typ.FieldByName("SUBerCodeVorgabe").AsString()
                      : "");
   for (const auto& s : SchalterSpalten) {
     auto& p = param(s.Name);
-    if (typ->FieldByName(std::string(s.Name) + "Erheben").AsInteger() > 0) {
+    if (typ.FieldByName(std::string(s.Name) + "Erheben").AsInteger() > 0) {
       if (s.IstInteger)
-        p.SetInteger(typ->FieldByName(s.Name).AsInteger());
+        p.SetInteger(typ.FieldByName(s.Name).AsInteger());
       else
-        p.SetBoolean(typ->FieldByName(s.Name).AsBoolean());
+        p.SetBoolean(typ.FieldByName(s.Name).AsBoolean());
     } else {
       p.Clear();
     }
   }
-  typ->Close();
+  typ.Close();
+}
 
-  // Billing keys of the type, where the database has them.
+// The billing keys of the type, where the database has them.
+std::vector<std::string> AbrechnungsSchluesselDerTerminArt(TQuery& typ, int terminArtID) {
   std::vector<std::string> schluessel;
-  typ->SetSQL(FQuery->Connection()->Dialect().TableExistsSQL());
-  typ->ParamByName("TableName").SetString("AbrechnungsSchluesselAnTerminArten");
-  typ->Open();
-  const bool mitSchluesseln = typ->FieldByName("Anzahl").AsInteger() > 0;
-  typ->Close();
+  typ.SetSQL(typ.Connection()->Dialect().TableExistsSQL());
+  typ.ParamByName("TableName").SetString("AbrechnungsSchluesselAnTerminArten");
+  typ.Open();
+  const bool mitSchluesseln = typ.FieldByName("Anzahl").AsInteger() > 0;
+  typ.Close();
   if (mitSchluesseln) {
-    typ->SetSQL(
+    typ.SetSQL(
         "Select AbrechnungsSchluessel From AbrechnungsSchluesselAnTerminArten Where "
         "TerminArtID = :TerminArtID ");
-    typ->ParamByName("TerminArtID").SetInteger(terminArtID);
-    typ->Open();
-    for (; !typ->Eof(); typ->Next())
-      schluessel.push_back(typ->FieldByName("AbrechnungsSchluessel").AsString());
-    typ->Close();
+    typ.ParamByName("TerminArtID").SetInteger(terminArtID);
+    typ.Open();
+    for (; !typ.Eof(); typ.Next())
+      schluessel.push_back(typ.FieldByName("AbrechnungsSchluessel").AsString());
+    typ.Close();
   }
+  return schluessel;
+}
 
-  // One transaction: an appointment without its number or keys would be created again by
-  // the app, which never learnt its ID.
-  Data::TTransaktion transaktion(*FQuery->Connection());
-  const int neueID = static_cast<int>(FQuery->ExecInsert());
+// Inserts the row with its number and billing keys; one transaction: an appointment without
+// its number or keys would be created again by the app, which never learnt its ID.
+int FuegeTerminEin(TQuery& insert, const std::vector<std::string>& schluessel) {
+  Data::TTransaktion transaktion(*insert.Connection());
+  const int neueID = static_cast<int>(insert.ExecInsert());
 
-  FQuery->SetSQL("Update Termine Set TerminKennung = :ID1 Where ID = :ID2 ");
-  FQuery->ParamByName("ID1").SetInteger(neueID);
-  FQuery->ParamByName("ID2").SetInteger(neueID);
-  FQuery->ExecSQL();
+  insert.SetSQL("Update Termine Set TerminKennung = :ID1 Where ID = :ID2 ");
+  insert.ParamByName("ID1").SetInteger(neueID);
+  insert.ParamByName("ID2").SetInteger(neueID);
+  insert.ExecSQL();
 
   if (!schluessel.empty()) {
-    FQuery->SetSQL(
+    insert.SetSQL(
         "Insert into AbrechnungsSchluesselAnTermine (Terminid, AbrechnungsSchluessel, "
         "AbrechnungsBetrag) Values (:TerminID, :Abrechnungsschluessel, 0) ");
     for (const auto& s : schluessel) {
-      FQuery->ParamByName("TerminID").SetInteger(neueID);
-      FQuery->ParamByName("Abrechnungsschluessel").SetString(s);
-      FQuery->ExecSQL();
+      insert.ParamByName("TerminID").SetInteger(neueID);
+      insert.ParamByName("Abrechnungsschluessel").SetString(s);
+      insert.ExecSQL();
     }
   }
   transaktion.Commit();
   return neueID;
+}
+
+}  // namespace
+
+int TTermin::LegeNeuenTerminAn(const TJson& ATerminInfo) {
+  const int terminArtID = StrToInt(GetJsonText(ATerminInfo, "TerminArtID"));
+  if (!IstTerminArtVorhanden(terminArtID)) {
+    FFehlermeldungServer =
+        std::string("Folgender Termin wurde nicht erstellt, da die Terminart ungültig ist. ") +
+        LfCr + LfCr + "Betreff: " + GetJsonText(ATerminInfo, "Betreff") + LfCr +
+        "Von: " + GetJsonText(ATerminInfo, "DatVon") + LfCr +
+        "Bis: " + GetJsonText(ATerminInfo, "DatBis");
+    return 0;
+  }
+
+  FQuery->SetSQL(InsertStatement());
+  SetzeWerteDerApp(*FQuery, ATerminInfo, terminArtID);
+  auto typ = ErstelleQuery();
+  SetzeVorgabenDerTerminArt(*FQuery, *typ, terminArtID);
+  const std::vector<std::string> schluessel = AbrechnungsSchluesselDerTerminArt(*typ, terminArtID);
+  return FuegeTerminEin(*FQuery, schluessel);
 }
 
 void TTermin::Register() {

@@ -1,35 +1,29 @@
 #pragma once
 // The sum rows that name each summand question (base type "Zahl" or
-// "Auswahl definierter Antworten").
+// "Auswahl definierter Antworten"); each such question is marked a summand.
 #include <string>
-#include <vector>
 
-#include "questionnaire/catalogue/CustomKDSListe.h"
-#include "questionnaire/catalogue/answers/CustomAntwortenAbhaengigkeiten.h"
-#include "questionnaire/catalogue/questions/CustomFragen.h"
+#include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
+#include "questionnaire/catalogue/indexes/AbhaengigkeitsIndex.h"
 
 namespace Qvz::Models::FragenDerenSummeIchBilde {
 
-class TFragenDerenSummeIchBilde final : public CustomKDSListe::TSimpleKDSListe {
- public:
-  using TAntwortenAbhaengigkeit = CustomAntwortenAbhaengigkeiten::TAntwortenAbhaengigkeit;
-
-  // A row whose question is missing, or whose question's answer type is, raises EListError.
-  TFragenDerenSummeIchBilde(TKDSStammdaten* AOwner,
-                            const CustomAntwortenAbhaengigkeiten::TCustomAntwortenAbhaengigkeiten&
-                                AAntwortenAbhaengigkeiten,
-                            CustomFragen::TCustomFragen& AFragen);
-  // Summand question ID -> the rows that name it.
-  const CustomKDSListe::TIndexDictionary<int, TAntwortenAbhaengigkeit>& Items() const {
-    return fItems;
+struct TSummandArt {
+  static int Schluessel(const CustomAntwortenAbhaengigkeiten::TAntwortenAbhaengigkeit& R) {
+    return R.VorgabeFrageID();
   }
+  static bool Passt(const std::string& basisTyp) {
+    return basisTyp == CustomAntwortTypen::btZahl ||
+           basisTyp == CustomAntwortTypen::btAuswahlDefinierterAntworten;
+  }
+  static void Gefunden(CustomFragen::TFrage& F) { F.SetIstSummand(true); }
+};
 
- private:
-  void LadeListe();
-
-  CustomKDSListe::TIndexDictionary<int, TAntwortenAbhaengigkeit> fItems;
-  const CustomAntwortenAbhaengigkeiten::TCustomAntwortenAbhaengigkeiten& fAntwortenAbhaengigkeiten;
-  CustomFragen::TCustomFragen& fFragen;
+// Summand question ID -> the rows that name it.
+class TFragenDerenSummeIchBilde final
+    : public AbhaengigkeitsIndex::TAbhaengigkeitsIndex<TSummandArt> {
+ public:
+  using TAbhaengigkeitsIndex::TAbhaengigkeitsIndex;
 };
 
 }  // namespace Qvz::Models::FragenDerenSummeIchBilde

@@ -1,34 +1,28 @@
 #pragma once
 // The summand rows of each sum question (base type "Summe" or "Summe der Individualwerte").
 #include <string>
-#include <vector>
 
-#include "questionnaire/catalogue/CustomKDSListe.h"
-#include "questionnaire/catalogue/answers/CustomAntwortenAbhaengigkeiten.h"
-#include "questionnaire/catalogue/questions/CustomFragen.h"
+#include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
+#include "questionnaire/catalogue/indexes/AbhaengigkeitsIndex.h"
 
 namespace Qvz::Models::FragenUeberDieIchSummiere {
 
-class TFragenUeberDieIchSummiere final : public CustomKDSListe::TSimpleKDSListe {
- public:
-  using TAntwortenAbhaengigkeit = CustomAntwortenAbhaengigkeiten::TAntwortenAbhaengigkeit;
-
-  // A row whose question is missing, or whose question's answer type is, raises EListError.
-  TFragenUeberDieIchSummiere(TKDSStammdaten* AOwner,
-                             const CustomAntwortenAbhaengigkeiten::TCustomAntwortenAbhaengigkeiten&
-                                 AAntwortenAbhaengigkeiten,
-                             CustomFragen::TCustomFragen& AFragen);
-  // Sum question ID -> its summand rows.
-  const CustomKDSListe::TIndexDictionary<int, TAntwortenAbhaengigkeit>& Items() const {
-    return fItems;
+struct TSummenArt {
+  static int Schluessel(const CustomAntwortenAbhaengigkeiten::TAntwortenAbhaengigkeit& R) {
+    return R.FrageID();
   }
+  static bool Passt(const std::string& basisTyp) {
+    return basisTyp == CustomAntwortTypen::btSumme ||
+           basisTyp == CustomAntwortTypen::btSummeDerIndividualwerte;
+  }
+  static void Gefunden(CustomFragen::TFrage&) {}
+};
 
- private:
-  void LadeListe();
-
-  CustomKDSListe::TIndexDictionary<int, TAntwortenAbhaengigkeit> fItems;
-  const CustomAntwortenAbhaengigkeiten::TCustomAntwortenAbhaengigkeiten& fAntwortenAbhaengigkeiten;
-  CustomFragen::TCustomFragen& fFragen;
+// Sum question ID -> its summand rows.
+class TFragenUeberDieIchSummiere final
+    : public AbhaengigkeitsIndex::TAbhaengigkeitsIndex<TSummenArt> {
+ public:
+  using TAbhaengigkeitsIndex::TAbhaengigkeitsIndex;
 };
 
 }  // namespace Qvz::Models::FragenUeberDieIchSummiere

@@ -2,34 +2,31 @@
 // The rows behind the individual answers of each question of base type
 // "Individuell über Abhängigkeiten".
 #include <string>
-#include <vector>
 
-#include "questionnaire/catalogue/CustomKDSListe.h"
-#include "questionnaire/catalogue/answers/CustomAntwortenAbhaengigkeiten.h"
-#include "questionnaire/catalogue/questions/CustomFragen.h"
+#include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
+#include "questionnaire/catalogue/indexes/AbhaengigkeitsIndex.h"
 
 namespace Qvz::Models::MeineIndividuellenAntworten {
 
-class TMeineIndividuellenAntworten final : public CustomKDSListe::TSimpleKDSListe {
- public:
-  using TAntwortenAbhaengigkeit = CustomAntwortenAbhaengigkeiten::TAntwortenAbhaengigkeit;
+struct TIndividuellArt {
+  static int Schluessel(const CustomAntwortenAbhaengigkeiten::TAntwortenAbhaengigkeit& R) {
+    return R.FrageID();
+  }
+  static bool Passt(const std::string& basisTyp) {
+    return basisTyp == CustomAntwortTypen::btIndividuellUeberAbhaengigkeiten;
+  }
+  static void Gefunden(CustomFragen::TFrage&) {}
+};
 
-  // A row whose question is missing, or whose question's answer type is, raises EListError.
+// Question ID -> its source rows, in the order of the table.
+class TMeineIndividuellenAntworten final
+    : public AbhaengigkeitsIndex::TAbhaengigkeitsIndex<TIndividuellArt> {
+ public:
   TMeineIndividuellenAntworten(
       const CustomAntwortenAbhaengigkeiten::TCustomAntwortenAbhaengigkeiten&
           AAntwortenAbhaengigkeiten,
-      CustomFragen::TCustomFragen& AFragen);
-  // Question ID -> its source rows, in the order of the table.
-  const CustomKDSListe::TIndexDictionary<int, TAntwortenAbhaengigkeit>& Items() const {
-    return fItems;
-  }
-
- private:
-  void LadeListe();
-
-  CustomKDSListe::TIndexDictionary<int, TAntwortenAbhaengigkeit> fItems;
-  const CustomAntwortenAbhaengigkeiten::TCustomAntwortenAbhaengigkeiten& fAntwortenAbhaengigkeiten;
-  CustomFragen::TCustomFragen& fFragen;
+      CustomFragen::TCustomFragen& AFragen)
+      : TAbhaengigkeitsIndex(nullptr, AAntwortenAbhaengigkeiten, AFragen) {}
 };
 
 }  // namespace Qvz::Models::MeineIndividuellenAntworten

@@ -11,7 +11,7 @@ class TKatalogFreigabe {
  public:
   int ID() const { return fID; }
   int KatalogID() const { return fKatalogID; }
-  // Both texts upper-cased by the locale (umlauts included), then trimmed.
+  // Both texts upper-cased by Unicode's simple mapping (umlauts included), then trimmed.
   const std::string& FreigabeTyp() const { return fFreigabeTyp; }
   const std::string& Bezeichnung() const { return fBezeichnung; }
 
