@@ -122,7 +122,7 @@ TEST_F(EngineTest, ConvertsPathSegmentsByType) {
 TEST_F(EngineTest, BadDateSegmentIsABindingError) {
   const auto r = Send("GET", "/rest/default/probe/1/31.01.2024/2024-01-01");
   EXPECT_EQ(r.Status, 500);
-  EXPECT_EQ(r.ContentType, "text/plain");
+  EXPECT_EQ(r.ContentType, "text/plain; charset=utf-8");
   EXPECT_EQ(
       r.Body.rfind("Bad parameter value for method TProbe.Get (/{AUserID}/{AVon}/{ABis}). ", 0), 0u)
       << r.Body;
@@ -178,6 +178,7 @@ TEST_F(EngineTest, MethodErrorsBecomeInternalServerError) {
   const auto r = Send("GET", "/rest/default/probe/fail");
   EXPECT_EQ(r.Status, 500);
   EXPECT_EQ(r.Body, "Internal server error: [EListError] Eintrag nicht gefunden");
+  EXPECT_EQ(r.ContentType, "text/plain; charset=utf-8");
 }
 
 TEST_F(EngineTest, RolesOfClassAndMethodAreUnitedAndComparedWithoutCase) {
