@@ -137,7 +137,10 @@ TEST(FormBody, FilePartsKeepNamesTypesAndOrder) {
                        "\r\nContent-Disposition: form-data; name=\"Image\"; filename=\"c.jpg\"\r\n"
                        "Content-Type: image/jpeg\r\n\r\n" +
                        big + "\r\n" + d + "\r\n" + ImageHead + "mittel\r\n" + d + "--\r\n");
+  const char* bodyBuffer = r.Body.data();
   ASSERT_TRUE(ParseFormBody(r));
+  // The largest file takes over the body's buffer instead of a copy.
+  EXPECT_EQ(r.Files[1].Bytes.data(), bodyBuffer);
   ASSERT_EQ(r.Files.size(), 3u);
   EXPECT_EQ(r.Files[0].Bytes, "klein");
   EXPECT_EQ(r.Files[1].FieldName, "Image");
