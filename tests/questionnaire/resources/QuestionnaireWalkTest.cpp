@@ -209,8 +209,7 @@ TEST_F(QuestionnaireWalk, BadAnswerInfoFailsAndStoresNothing) {
 // lives on.
 TEST_F(QuestionnaireWalk, DeeplyNestedAnswerInfoIsRefusedAndStoresNothing) {
   Kapitelliste(1);
-  const std::string info = R"({"AAntwort":)" + std::string(100000, '[') +
-                           std::string(100000, ']') +
+  const std::string info = R"({"AAntwort":)" + std::string(100000, '[') + std::string(100000, ']') +
                            R"(,"AFrageID":"103","APatientID":"1","AVariante":"1",)"
                            R"("ANeuerWiederholer":"0","AWiederholerLoeschen":"0"})";
   const auto r = Server.PutForm("/rest/default/Antwort", {{"AAntwortInfo", info}}, AdminAuth());
