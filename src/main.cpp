@@ -1,6 +1,7 @@
 // zarnip-app-server [--home DIR]: runs the server in the foreground until SIGTERM, SIGINT or
 // SIGHUP.
 // zarnip-app-server [--home DIR] user add|passwd|remove|list [NAME]: keeps the login's users.
+#include <malloc.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -118,6 +119,12 @@ int main(int argc, char** argv) {
       return Usage();
     }
   }
+
+  // Bodies of up to MaxBodyBytes come and go on many threads. Blocks that large are mapped
+  // each on its own, so that freeing one gives its memory back: by default the allocator
+  // raises this threshold after the first such free and keeps later ones in its per-thread
+  // arenas, where the memory stays with the process.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
 
   // From here on SIGTERM, SIGINT and SIGHUP end the process, also while it starts; the stop
   // of a running server gets its 120 seconds and no more.

@@ -3,6 +3,8 @@
 #include <Poco/Data/Statement.h>
 #include <Poco/Exception.h>
 
+#include <algorithm>
+
 #include "base/Exceptions.h"
 #include "base/Text.h"
 #include "data/PocoRows.h"
@@ -105,9 +107,17 @@ int TQvzADOQuery::ExecSQL() {
   if (!FConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
   ApplyCommandTimeout();
   try {
+    const auto values = MarkerValues();
+    // A picture of an upload is bound where it lies in its parameter: the database library
+    // would copy it first.
+    const auto isBlob = [](const TValue* v) { return std::holds_alternative<TBlob>(*v); };
+    if (FConnection->IsEmbeddedSQLite() && std::any_of(values.begin(), values.end(), isBlob))
+      return TSQLiteCursor(FConnection->SQLiteHandle(), FParsed.Text, values,
+                           TSQLiteCursor::TBlobBinding::Borrowed)
+          .Execute();
     Poco::Data::Statement st(FConnection->Session());
     st << FParsed.Text;
-    for (const TValue* v : MarkerValues()) BindValue(st, *v, DatesAsText());
+    for (const TValue* v : values) BindValue(st, *v, DatesAsText());
     return static_cast<int>(st.execute());
   } catch (const Poco::Exception& e) {
     throw EDatabaseError(Qvz::Data::FailureText(e.displayText()));

@@ -9,7 +9,9 @@ namespace {
 
 // Builds the document as the library does, but a number with a fraction or an exponent
 // keeps the text it was sent as: the app's digits are the value, not a double's rendering
-// of them ("12.5" stays "12.5", "1.0" is no integer).
+// of them ("12.5" stays "12.5", "1.0" is no integer). Nesting deeper than the app's flat
+// objects ever are is refused while parsing: the library copies and compares documents
+// recursively, so a deep one would overflow the stack.
 class TNumberTextSax : public nlohmann::detail::json_sax_dom_parser<TJson> {
  public:
   using TBase = nlohmann::detail::json_sax_dom_parser<TJson>;
@@ -18,6 +20,25 @@ class TNumberTextSax : public nlohmann::detail::json_sax_dom_parser<TJson> {
     TJson::string_t copy = text;
     return TBase::string(copy);
   }
+  bool start_object(std::size_t n) { return Enter() && TBase::start_object(n); }
+  bool start_array(std::size_t n) { return Enter() && TBase::start_array(n); }
+  bool end_object() {
+    --FDepth;
+    return TBase::end_object();
+  }
+  bool end_array() {
+    --FDepth;
+    return TBase::end_array();
+  }
+
+ private:
+  bool Enter() {
+    if (++FDepth > MaxRequestObjectDepth)
+      throw Exception("Das JSON-Objekt ist zu tief verschachtelt (mehr als " +
+                      std::to_string(MaxRequestObjectDepth) + " Ebenen).");
+    return true;
+  }
+  std::size_t FDepth = 0;
 };
 
 }  // namespace

@@ -65,7 +65,7 @@ TValue ReadSQLiteColumn(sqlite3_stmt* stmt, int c, TFieldType kind, int storage)
 void TSQLiteCursor::TCloser::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
 
 TSQLiteCursor::TSQLiteCursor(sqlite3* db, const std::string& sql,
-                             const std::vector<const TValue*>& values) {
+                             const std::vector<const TValue*>& values, TBlobBinding blobs) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
       SQLITE_OK)
@@ -87,7 +87,7 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, const std::string& sql,
         sqlite3_bind_int(stmt, index, x ? 1 : 0);
       else if constexpr (std::is_same_v<V, TBlob>)
         sqlite3_bind_blob(stmt, index, x.Bytes.data(), static_cast<int>(x.Bytes.size()),
-                          SQLITE_TRANSIENT);
+                          blobs == TBlobBinding::Borrowed ? SQLITE_STATIC : SQLITE_TRANSIENT);
     });
     ++index;
   }
@@ -100,6 +100,16 @@ TSQLiteCursor::TSQLiteCursor(sqlite3* db, const std::string& sql,
 }
 
 TSQLiteCursor::~TSQLiteCursor() = default;
+
+int TSQLiteCursor::Execute() {
+  sqlite3_stmt* stmt = FStmt.get();
+  int rc = SQLITE_ROW;
+  while (rc == SQLITE_ROW) rc = sqlite3_step(stmt);
+  if (rc != SQLITE_DONE)
+    throw Qvz::EDatabaseError(Qvz::Data::FailureText(std::string("SQL-Fehler: ") +
+                                                     sqlite3_errmsg(sqlite3_db_handle(stmt))));
+  return sqlite3_changes(sqlite3_db_handle(stmt));
+}
 
 bool TSQLiteCursor::ReadRow(std::vector<TField>& row, const std::vector<TFieldType>& kinds) {
   sqlite3_stmt* stmt = FStmt.get();

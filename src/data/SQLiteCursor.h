@@ -15,9 +15,13 @@ namespace QvzADODatabase {
 
 class TSQLiteCursor {
  public:
+  // Copied: SQLite keeps its own copy of a blob value. Borrowed: it reads the value where it
+  // lies, which must stay unchanged until the cursor is gone.
+  enum class TBlobBinding { Copied, Borrowed };
   // Prepares the statement and binds the values, one per "?" marker in order; throws
   // Qvz::EDatabaseError for SQL that SQLite refuses.
-  TSQLiteCursor(sqlite3* db, const std::string& sql, const std::vector<const TValue*>& values);
+  TSQLiteCursor(sqlite3* db, const std::string& sql, const std::vector<const TValue*>& values,
+                TBlobBinding blobs = TBlobBinding::Copied);
   ~TSQLiteCursor();
   TSQLiteCursor(const TSQLiteCursor&) = delete;
   TSQLiteCursor& operator=(const TSQLiteCursor&) = delete;
@@ -28,6 +32,9 @@ class TSQLiteCursor {
   // Steps to the next row and reads it into the fields, one per column, as the given kinds;
   // false at the end. Throws Qvz::EDatabaseError when the database fails.
   bool ReadRow(std::vector<TField>& row, const std::vector<TFieldType>& kinds);
+  // Runs the statement to its end, rows unread; the number of rows it changed. Throws
+  // Qvz::EDatabaseError when the database fails.
+  int Execute();
 
  private:
   struct TCloser {

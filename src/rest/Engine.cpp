@@ -44,7 +44,8 @@ std::string Format(std::string text, std::initializer_list<std::string> args) {
 
 void ErrorReply(THttpResponse& response, int status, const std::string& text) {
   response.Status = status;
-  response.ContentType = "text/plain";
+  // A server error carries the error's German message.
+  response.ContentType = status >= 500 ? "text/plain; charset=utf-8" : "text/plain";
   response.Body = text;
 }
 

@@ -90,7 +90,7 @@ const std::string& FormFieldValue(const THttpRequest& request, const std::string
   return empty;
 }
 
-std::vector<TFormParam> AllFormParams(const THttpRequest& request) {
+std::vector<TFormParam> AllFormParams(THttpRequest& request) {
   std::vector<TFormParam> out;
   if (request.FormFields.empty()) return out;
   for (const auto& [k, v] : request.FormFields) {
@@ -99,13 +99,13 @@ std::vector<TFormParam> AllFormParams(const THttpRequest& request) {
     p.Value = v;
     out.push_back(std::move(p));
   }
-  for (const auto& f : request.Files) {
+  for (auto& f : request.Files) {
     TFormParam p;
     p.FieldName = f.FieldName;
     p.IsFile = true;
     p.FileName = f.FileName;
     p.ContentType = f.ContentType;
-    p.Bytes = f.Bytes;
+    p.Bytes = std::move(f.Bytes);
     out.push_back(std::move(p));
   }
   return out;

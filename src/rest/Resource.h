@@ -61,7 +61,7 @@ struct TFormParam {
 using TMethodResult = std::variant<std::string, TStreamResult, TMARSToken*>;
 
 struct TBindContext {
-  const THttpRequest& Request;
+  THttpRequest& Request;                             // its files' bytes move into the arguments
   const std::vector<std::string>& TemplateSegments;  // of the whole template URL
   const std::vector<std::string>& RequestSegments;   // URL-decoded
   TMARSToken& Token;
@@ -106,7 +106,8 @@ std::optional<size_t> FindPlaceholder(const std::vector<std::string>& segments,
                                       const std::string& name);
 // The value of the form field (names compared without regard to case), empty when absent.
 const std::string& FormFieldValue(const THttpRequest& request, const std::string& name);
-std::vector<TFormParam> AllFormParams(const THttpRequest& request);
+// Moves the bytes of the request's files into the list; the files keep their names.
+std::vector<TFormParam> AllFormParams(THttpRequest& request);
 
 template <class T>
 struct PathParam {
@@ -224,12 +225,13 @@ class Route {
       auto args = std::tuple<typename D::type...>{descriptors.Convert(c)...};
       return [fn, args = std::move(args)](TResource& resource) mutable -> TMethodResult {
         R& self = static_cast<R&>(resource);
+        // Called once: the arguments move into the method.
         return std::apply(
             [&](auto&... a) -> TMethodResult {
               if constexpr (std::is_same_v<Ret, TMARSToken&>)
-                return &(self.*fn)(a...);
+                return &(self.*fn)(std::move(a)...);
               else
-                return TMethodResult((self.*fn)(a...));
+                return TMethodResult((self.*fn)(std::move(a)...));
             },
             args);
       };

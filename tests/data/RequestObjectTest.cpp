@@ -41,5 +41,25 @@ TEST(RequestObject, OnlyOneObjectIsARequestObject) {
   EXPECT_THROW(GetJsonText(object, "fehlt"), Exception);
 }
 
+// Nesting up to the limit is read; one level more is refused while parsing, also when the
+// deep value is followed by further keys (which would copy it).
+TEST(RequestObject, NestingDepthIsCapped) {
+  const auto nested = [](std::size_t levels) {
+    return R"({"a":)" + std::string(levels - 1, '[') + std::string(levels - 1, ']') +
+           R"(,"b":"2"})";
+  };
+  const TJson object = ParseRequestObject(nested(MaxRequestObjectDepth));
+  EXPECT_EQ(GetJsonText(object, "b"), "2");
+  for (const std::size_t levels : {MaxRequestObjectDepth + 1, std::size_t{100000}}) {
+    try {
+      ParseRequestObject(nested(levels));
+      ADD_FAILURE() << levels << " levels read";
+    } catch (const Exception& e) {
+      EXPECT_STREQ(e.what(), "Das JSON-Objekt ist zu tief verschachtelt (mehr als 64 Ebenen).");
+    }
+  }
+  EXPECT_THROW(ParseRequestObject(std::string(100000, '{')), Exception);
+}
+
 }  // namespace
 }  // namespace Qvz::Data

@@ -285,6 +285,106 @@ TEST(PushBerichtUndFreigabe, UpdateTheNamedRow) {
             "Internal server error: [Exception] Der Wert \"DatenID\" fehlt im JSON-Objekt.");
 }
 
+// A report text as the app's encoders leave it: JavaScript's encodeURIComponent keeps
+// "! ' ( ) ~", curl's --data-urlencode "~", other encoders "/" and "?" too, and some send
+// raw UTF-8.
+TEST(PushBericht, ReportTextAsCommonEncodersSendIt) {
+  const std::string text = "Gespräch (Einzel) abgesagt! Termin ~14:00 / siehe Notiz?";
+  const auto encode = [](const std::string& value, const std::string& keep) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : value) {
+      if (std::isalnum(c) || std::string("-_.").find(static_cast<char>(c)) != std::string::npos ||
+          keep.find(static_cast<char>(c)) != std::string::npos) {
+        out += static_cast<char>(c);
+      } else {
+        out += '%';
+        out += hex[c >> 4];
+        out += hex[c & 15];
+      }
+    }
+    return out;
+  };
+  const auto plusForBlank = [](std::string encoded) {
+    for (auto at = encoded.find("%20"); at != std::string::npos; at = encoded.find("%20", at))
+      encoded.replace(at, 3, "+");
+    return encoded;
+  };
+  const std::string info = R"({"DatenID":1,"EingabeText":")" + text + R"("})";
+  const struct {
+    const char* Encoder;
+    std::string Body;
+  } cases[] = {
+      {"encodeURIComponent", "BerichtInfo=" + encode(info, "!'()~*")},
+      {"curl --data-urlencode", "BerichtInfo=" + encode(info, "~")},
+      {"keeps / and ?", "BerichtInfo=" + encode(info, "~/?")},
+      {"raw UTF-8 and raw blanks", "BerichtInfo=" + encode(info, "~/?!() \xC3\xA4")},
+      {"blanks as +", "BerichtInfo=" + plusForBlank(encode(info, "~"))},
+  };
+  for (const auto& c : cases) {
+    TTestServer server(UploadSeed);
+    const auto r = server.Request("PUT", "/rest/default/PushBericht", c.Body,
+                                  "application/x-www-form-urlencoded", AdminAuth());
+    ASSERT_EQ(r.Status, 200) << c.Encoder << ": " << c.Body;
+    EXPECT_EQ(server.Home().Rows("SELECT EingabeText FROM AppBerichte WHERE ID = 1"),
+              (std::vector<std::vector<std::string>>{{text}}))
+        << c.Encoder;
+  }
+}
+
+// Bodies that RFC 2046 allows, as they come on the wire.
+TEST(PushBild, MultipartBodiesAsRfc2046AllowsThem) {
+  const std::string boundary = "xyzBoundary";
+  const std::string d = "--" + boundary;
+  const std::string json = "Content-Disposition: form-data; name=\"json\"\r\n\r\n{\"ID\":2}";
+  const std::string image =
+      "Content-Disposition: form-data; name=\"image\"; filename=\"b.png\"\r\n"
+      "Content-Type: image/png\r\n\r\n";
+  const std::string picture = std::string("PNG\0 --", 7) + boundary + " \n--" + boundary + "--";
+  const struct {
+    const char* Name;
+    std::string Body;
+  } cases[] = {
+      {"the delimiter inside the picture",
+       d + "\r\n" + json + "\r\n" + d + "\r\n" + image + picture + "\r\n" + d + "--\r\n"},
+      {"no CRLF after the close delimiter",
+       d + "\r\n" + json + "\r\n" + d + "\r\n" + image + picture + "\r\n" + d + "--"},
+      {"blanks after the delimiters",
+       d + "  \r\n" + json + "\r\n" + d + "\t\r\n" + image + picture + "\r\n" + d + "-- \r\n"},
+  };
+  for (const auto& c : cases) {
+    TTestServer server(UploadSeed);
+    const auto r = server.Request("POST", "/rest/default/PushBild", c.Body,
+                                  "multipart/form-data; boundary=" + boundary, AdminAuth());
+    ASSERT_EQ(r.Status, 200) << c.Name << ": " << r.Body;
+    EXPECT_EQ(Picture(server, "AppBilder", 2), Hex(picture)) << c.Name;
+  }
+}
+
+// A "json" part sent as a file is refused also when no text field comes with it, on every
+// picture upload, and nothing is stored.
+TEST(Uploads, JsonAsTheOnlyFilePartIsRefused) {
+  const char* const routes[] = {"UnterschriftBild", "PushUnterschrift", "PushBild"};
+  for (const char* route : routes) {
+    TTestServer server(UploadSeed);
+    const auto r = server.PostMultipart(
+        std::string("/rest/default/") + route,
+        {Image(R"({"ID":2,"DatenID":2,"ErstelltVon":1,"ErstelltAm":"05.03.2024"})", "json"),
+         Image("x")},
+        AdminAuth());
+    EXPECT_EQ(r.Status, 500) << route;
+    EXPECT_EQ(r.Body,
+              "Internal server error: [Exception] Der Teil \"json\" ist eine Datei, kein Text.")
+        << route;
+    EXPECT_EQ(Picture(server, "AppBilder", 2), "<null>") << route;
+    EXPECT_EQ(Picture(server, "teDokuArtenAnTerminTeilnehmern", 2), "0102") << route;
+    EXPECT_EQ(server.Home().Rows("SELECT COUNT(*) FROM AppUnterschriften WHERE ErstelltVon IS "
+                                 "NOT NULL OR Bild IS NOT NULL"),
+              (std::vector<std::vector<std::string>>{{"0"}}))
+        << route;
+  }
+}
+
 TEST(Uploads, AdminOnly) {
   TTestServer server(UploadSeed);
   const auto r =

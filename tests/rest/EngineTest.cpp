@@ -20,8 +20,11 @@ class TProbe : public TResource {
   std::string Parts(std::vector<TFormParam> AParts) {
     std::string out;
     for (const auto& p : AParts) out += p.FieldName + "=" + (p.IsFile ? p.FileName : p.Value) + ";";
+    if (!AParts.empty() && AParts.back().IsFile) LastFileBytes = AParts.back().Bytes.data();
     return out;
   }
+  // Where the bytes of the last file part lay that the method saw.
+  static inline const char* LastFileBytes = nullptr;
   TStreamResult Bild() { return {"PNGDATA"}; }
   std::string Wild() { return "wild"; }
 };
@@ -122,7 +125,7 @@ TEST_F(EngineTest, ConvertsPathSegmentsByType) {
 TEST_F(EngineTest, BadDateSegmentIsABindingError) {
   const auto r = Send("GET", "/rest/default/probe/1/31.01.2024/2024-01-01");
   EXPECT_EQ(r.Status, 500);
-  EXPECT_EQ(r.ContentType, "text/plain");
+  EXPECT_EQ(r.ContentType, "text/plain; charset=utf-8");
   EXPECT_EQ(
       r.Body.rfind("Bad parameter value for method TProbe.Get (/{AUserID}/{AVon}/{ABis}). ", 0), 0u)
       << r.Body;
@@ -178,6 +181,7 @@ TEST_F(EngineTest, MethodErrorsBecomeInternalServerError) {
   const auto r = Send("GET", "/rest/default/probe/fail");
   EXPECT_EQ(r.Status, 500);
   EXPECT_EQ(r.Body, "Internal server error: [EListError] Eintrag nicht gefunden");
+  EXPECT_EQ(r.ContentType, "text/plain; charset=utf-8");
 }
 
 TEST_F(EngineTest, RolesOfClassAndMethodAreUnitedAndComparedWithoutCase) {
@@ -286,6 +290,20 @@ TEST_F(EngineTest, AllFormPartsTextFieldsFirst) {
   THttpResponse none;
   engine->HandleRequest(request, none);
   EXPECT_EQ(none.Body, "");
+}
+
+// An upload's bytes reach the method in the buffer that the request held, not in a copy.
+TEST_F(EngineTest, FileBytesMoveIntoTheMethod) {
+  request = THttpRequest{};
+  request.Method = "POST";
+  request.PathInfo = "/rest/default/probe/parts";
+  request.FormFields = {{"json", "{}"}};
+  request.Files = {TFormFile{"image", "x.jpg", "image/jpeg", std::string(1 << 20, 'B')}};
+  const char* held = request.Files[0].Bytes.data();
+  THttpResponse r;
+  engine->HandleRequest(request, r);
+  EXPECT_EQ(r.Body, "json={};image=x.jpg;");
+  EXPECT_EQ(TProbe::LastFileBytes, held);
 }
 
 TEST_F(EngineTest, StreamMediaTypeFollowsAccept) {

@@ -19,7 +19,7 @@ std::string TPushUnterschrift::Post(std::vector<Rest::TFormParam> AParams) {
   });
   // Signer and picture together or not at all.
   Data::TTransaktion transaktion(*FQuery->Connection());
-  for (const auto* bild : BildTeile(AParams)) {
+  for (auto* bild : BildTeile(AParams)) {
     FQuery->SetSQL(
         "Update AppUnterschriften Set ErstelltVon = :ErstelltVon, ErstelltAm = :ErstelltAm "
         "Where ID = :ID ");
@@ -27,7 +27,7 @@ std::string TPushUnterschrift::Post(std::vector<Rest::TFormParam> AParams) {
     FQuery->ParamByName("ErstelltAm").SetDateTime(erstelltAm);
     FQuery->ParamByName("ID").SetInteger(id);
     FQuery->ExecSQL();
-    SpeichereBild("AppUnterschriften", id, bild->Bytes);
+    SpeichereBild("AppUnterschriften", id, std::move(bild->Bytes));
   }
   transaktion.Commit();
   return "";

@@ -205,6 +205,24 @@ TEST_F(QuestionnaireWalk, BadAnswerInfoFailsAndStoresNothing) {
   }
 }
 
+// A value nested 100,000 deep with a key after it: refused with a message, the server
+// lives on.
+TEST_F(QuestionnaireWalk, DeeplyNestedAnswerInfoIsRefusedAndStoresNothing) {
+  Kapitelliste(1);
+  const std::string info = R"({"AAntwort":)" + std::string(100000, '[') + std::string(100000, ']') +
+                           R"(,"AFrageID":"103","APatientID":"1","AVariante":"1",)"
+                           R"("ANeuerWiederholer":"0","AWiederholerLoeschen":"0"})";
+  const auto r = Server.PutForm("/rest/default/Antwort", {{"AAntwortInfo", info}}, AdminAuth());
+  EXPECT_EQ(r.Status, 500);
+  EXPECT_EQ(r.Body,
+            "Internal server error: [Exception] Das JSON-Objekt ist zu tief verschachtelt (mehr "
+            "als 64 Ebenen).");
+  EXPECT_EQ(r.ContentType, "text/plain; charset=utf-8");
+  EXPECT_EQ(Gespeichert(1, 103, 1), "17");
+  EXPECT_EQ(Umschlag(Antwort(1, 103, 1, "40")).at("FehlermeldungServer"), "");
+  EXPECT_EQ(Gespeichert(1, 103, 1), "40");
+}
+
 TEST_F(QuestionnaireWalk, KatalogeInfoGivesTheCompletionDates) {
   const auto r = Server.Get("/rest/default/KatalogeInfo/2", AdminAuth());
   ASSERT_EQ(r.Status, 200);
