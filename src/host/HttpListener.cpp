@@ -35,11 +35,9 @@ using TClock = std::chrono::steady_clock;
 // Replies of one connection being made or waiting to be written; reading pauses beyond, so
 // that a client that sends without reading holds no more.
 constexpr std::size_t MaxPipelined = 16;
-constexpr auto ReadTimeLimit = 60s;   // for one request, or between requests
-constexpr auto WriteTimeLimit = 60s;  // for one reply
-constexpr auto LingerTime = 2s;       // reading on after an error reply, before the close
-constexpr auto AcceptRetry = 100ms;   // after accept() failed for want of descriptors
-constexpr auto FinishTime = 2s;       // for the last replies when the listener stops
+constexpr auto LingerTime = 2s;      // reading on after an error reply, before the close
+constexpr auto AcceptRetry = 100ms;  // after accept() failed for want of descriptors
+constexpr auto FinishTime = 2s;      // for the last replies when the listener stops
 
 const char* Reason(int status) {
   switch (status) {
@@ -53,6 +51,8 @@ const char* Reason(int status) {
       return "Forbidden";
     case 404:
       return "Not Found";
+    case 408:
+      return "Request Timeout";
     case 413:
       return "Payload Too Large";
     case 414:
@@ -74,12 +74,17 @@ const char* Reason(int status) {
   }
 }
 
-std::string Serialize(const Rest::THttpResponse& r, bool head, bool close) {
+// An HTTP/1.0 client learns that the connection stays open only when the reply says so.
+std::string Serialize(const Rest::THttpResponse& r, bool head, bool close,
+                      bool confirmKeepAlive = false) {
   std::string out = "HTTP/1.1 " + std::to_string(r.Status) + " " + Reason(r.Status) + "\r\n";
   if (!r.ContentType.empty()) out += "Content-Type: " + r.ContentType + "\r\n";
   for (const auto& [name, value] : r.Headers) out += name + ": " + value + "\r\n";
   out += "Content-Length: " + std::to_string(r.Body.size()) + "\r\n";
-  if (close) out += "Connection: close\r\n";
+  if (close)
+    out += "Connection: close\r\n";
+  else if (confirmKeepAlive)
+    out += "Connection: keep-alive\r\n";
   out += "\r\n";
   if (!head) out += r.Body;
   return out;
@@ -103,17 +108,26 @@ class TConnectionBase {
   virtual void Close() = 0;
   // Reads no more and closes once the replies made so far are written.
   virtual void Finish() = 0;
+  // Closes the connection if it still sits between requests, to make room for a newcomer.
+  virtual void Evict() = 0;
+
+  // Read by the accepting thread: since when the connection sits between requests (ticks
+  // of TClock), 0 while it is busy; whether its TLS handshake is in progress.
+  std::atomic<TClock::rep> IdleSince{0};
+  std::atomic<bool> Handshaking{false};
 };
 
 class TListenerCore {
  public:
   TListenerCore(const TServerSettings& settings, TRequestHandler handler, TLaneChooser inlineLane,
-                int workers, std::size_t connectionLimit)
+                int workers, std::size_t connectionLimit, const TListenerLimits& limits)
       : Handler(std::move(handler)),
         Inline(std::move(inlineLane)),
         MaxBody(settings.MaxBodyBytes),
         Budget(settings.MaxBodyBytesInFlight),
         Limit(connectionLimit),
+        Times(limits),
+        TickPeriod(TickPeriodFor(limits)),
         Workers(static_cast<std::size_t>(std::max(workers, 0))) {}
 
   // Runs the request's handler on this thread, or queues it while `Workers` handlers that
@@ -122,11 +136,20 @@ class TListenerCore {
   // Drops the queued requests and waits for the running ones.
   void StopWorkers();
 
+  static std::chrono::milliseconds TickPeriodFor(const TListenerLimits& l) {
+    const auto shortest =
+        std::min({l.HeaderTime, l.BodySilence, l.WriteSilence, l.IdleTime, l.HandshakeTime});
+    return std::clamp<std::chrono::milliseconds>(shortest / 4, 10ms, 1s);
+  }
+
   const TRequestHandler Handler;
   const TLaneChooser Inline;
   const std::size_t MaxBody;
   TBodyBudget Budget;
   const std::size_t Limit;
+  const TListenerLimits Times;
+  // How often a connection looks at its clocks: a fraction of the shortest time-out.
+  const std::chrono::milliseconds TickPeriod;
   int Port = 0;
   TEventLoops* Loops = nullptr;
 
@@ -164,6 +187,23 @@ class TListenerCore {
     }
     if (resume && ResumeAccept) ResumeAccept();
   }
+  bool AtLimit() {
+    std::lock_guard lock(Mutex);
+    return Connections.size() >= Limit;
+  }
+  // At the limit with a newcomer waiting: closes the connection that sits longest between
+  // requests (Making: accepting resumes once it is gone).
+  enum class TRoom { Free, Making, None };
+  TRoom MakeRoom();
+  // The connection chosen to make room had begun a request meanwhile.
+  void RoomNotMade();
+  // Handshakes in progress are bounded: beyond MaxHandshakes the oldest one is closed.
+  void HandshakeBegins(const std::shared_ptr<TConnectionBase>& c);
+  void HandshakeEnds();
+
+ private:
+  std::deque<std::weak_ptr<TConnectionBase>> FHandshakes;  // oldest first, some ended
+  std::size_t FHandshakesRunning = 0;
 };
 
 template <class Stream>
@@ -183,14 +223,15 @@ class TConnection final : public TConnectionBase,
       self->FSocketFd = self->Socket().native_handle();
       self->Tick();
       if constexpr (std::is_same_v<Stream, tcp::socket>) {
+        self->NoteIdle();
         self->Read();
       } else {
-        self->FHandshaking = true;
         self->FStream.async_handshake(asio::ssl::stream_base::server,
                                       [self](const asio::error_code& ec) {
-                                        self->FHandshaking = false;
-                                        if (ec) return self->Close();
+                                        self->EndHandshake();
+                                        if (ec || self->FClosed) return self->CloseNow();
                                         self->FIdleSince = TClock::now();
+                                        self->NoteIdle();
                                         self->Read();
                                       });
       }
@@ -209,6 +250,15 @@ class TConnection final : public TConnectionBase,
     });
   }
 
+  void Evict() override {
+    asio::dispatch(FExecutor, [self = this->shared_from_this()] {
+      if (self->FClosed) return;
+      if (self->Idle()) return self->CloseNow();
+      self->NoteIdle();
+      self->FCore.RoomNotMade();
+    });
+  }
+
  private:
   struct TSlot {
     bool Ready = false;
@@ -224,10 +274,27 @@ class TConnection final : public TConnectionBase,
 
   // Asked from the thread that runs a request: the connection is closed, or the client has
   // shut its side (which also ends a client that only half-closes: its reply is dropped).
+  // The lock keeps the socket open while it is polled: once closed, its descriptor may
+  // belong to another connection.
   bool HasHungUp() {
+    std::lock_guard lock(FSocketMutex);
     if (FGone) return true;
     pollfd p{FSocketFd, POLLRDHUP, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
+  }
+
+  // Between requests: nothing read of the next one, nothing to answer or write.
+  bool Idle() const {
+    return !FParser.Started && FInFlight == 0 && FSlots.empty() && !FWriting &&
+           !Handshaking.load(std::memory_order_relaxed) && !FLingering && !FClosed;
+  }
+
+  void NoteIdle() {
+    IdleSince.store(Idle() ? FIdleSince.time_since_epoch().count() : 0, std::memory_order_relaxed);
+  }
+
+  void EndHandshake() {
+    if (Handshaking.exchange(false)) FCore.HandshakeEnds();
   }
 
   tcp::socket& Socket() {
@@ -248,10 +315,12 @@ class TConnection final : public TConnectionBase,
   void Read() {
     if (FReading || FClosed || FStopReading || FSlots.size() >= MaxPipelined) return;
     FReading = true;
+    FLastRead = TClock::now();
     FStream.async_read_some(asio::buffer(FBuffer), [self = this->shared_from_this()](
                                                        const asio::error_code& ec, std::size_t n) {
       self->FReading = false;
       if (self->FClosed) return;
+      if (self->FLingering) return ec ? self->CloseNow() : self->Drain();
       if (ec) {
         // A client that sent its requests and then shut its side still gets the replies.
         if (ec == asio::error::eof && !self->FParser.Started) {
@@ -287,12 +356,14 @@ class TConnection final : public TConnectionBase,
     FInput.erase(0, offset);
     Write();
     Read();
+    NoteIdle();
   }
 
   void Dispatch() {
     const std::uint64_t seq = FFirstSeq + FSlots.size();
     const bool close = !FParser.KeepAlive;
     const bool head = FParser.Head;
+    const bool confirmKeepAlive = FParser.Http10 && !close;
     FSlots.push_back(TSlot{false, close, {}});
     ++FInFlight;
     if (close) FStopReading = true;
@@ -305,9 +376,9 @@ class TConnection final : public TConnectionBase,
     };
     auto share = std::make_shared<TBudgetShare>(std::move(FParser.Share));
     FParser.Reset();
-    FCore.Dispatch(request, [self = this->shared_from_this(), seq, head, close,
+    FCore.Dispatch(request, [self = this->shared_from_this(), seq, head, close, confirmKeepAlive,
                              share](Rest::THttpResponse response) {
-      std::string bytes = Serialize(response, head, close);
+      std::string bytes = Serialize(response, head, close, confirmKeepAlive);
       share->Release();
       asio::post(self->FExecutor, [self, seq, bytes = std::move(bytes)]() mutable {
         self->Completed(seq, std::move(bytes));
@@ -343,17 +414,31 @@ class TConnection final : public TConnectionBase,
       ++FFirstSeq;
     }
     FWriting = true;
-    FWriteStart = TClock::now();
-    asio::async_write(
-        FStream, asio::buffer(FOutput),
-        [self = this->shared_from_this(), close](const asio::error_code& ec, std::size_t) {
+    FWritten = 0;
+    FCloseAfterWrite = close;
+    FLastWrite = TClock::now();
+    WriteSome();
+  }
+
+  // Writes piece by piece, so that the clock sees each piece go out.
+  void WriteSome() {
+    FStream.async_write_some(
+        asio::buffer(FOutput.data() + FWritten, FOutput.size() - FWritten),
+        [self = this->shared_from_this()](const asio::error_code& ec, std::size_t n) {
+          if (ec || self->FClosed) {
+            self->FWriting = false;
+            return self->CloseNow();
+          }
+          self->FWritten += n;
+          self->FLastWrite = TClock::now();
+          if (self->FWritten < self->FOutput.size()) return self->WriteSome();
           self->FWriting = false;
-          if (ec || self->FClosed) return self->CloseNow();
-          self->FIdleSince = TClock::now();
-          if (close) return self->Linger();
+          self->FIdleSince = self->FLastWrite;
+          if (self->FCloseAfterWrite) return self->Linger();
           self->Write();
           self->Resume();
           self->CloseWhenDone();
+          self->NoteIdle();
         });
   }
 
@@ -371,7 +456,7 @@ class TConnection final : public TConnectionBase,
     asio::error_code ec;
     Socket().shutdown(tcp::socket::shutdown_send, ec);
     if (ec) return CloseNow();
-    Drain();
+    if (!FReading) Drain();  // else the read under way drains on
   }
 
   void Drain() {
@@ -383,27 +468,53 @@ class TConnection final : public TConnectionBase,
   }
 
   void Tick() {
-    FTimer.expires_after(1s);
+    FTimer.expires_after(FCore.TickPeriod);
     FTimer.async_wait([self = this->shared_from_this()](const asio::error_code& ec) {
       if (ec || self->FClosed) return;
-      const auto now = TClock::now();
-      const bool idle =
-          !self->FParser.Started && self->FInFlight == 0 && self->FSlots.empty() && !self->FWriting;
-      if ((self->FWriting && now - self->FWriteStart > WriteTimeLimit) ||
-          (self->FParser.Started && now - self->FMessageStart > ReadTimeLimit) ||
-          ((idle || self->FHandshaking) && now - self->FIdleSince > ReadTimeLimit) ||
-          (self->FLingering && now > self->FLingerEnd))
-        return self->CloseNow();
-      self->Tick();
+      self->Check(TClock::now());
+      if (!self->FClosed) self->Tick();
     });
+  }
+
+  // A transfer ends on silence, not on its length; the header of a request and the
+  // handshake have a bound of their own.
+  void Check(TClock::time_point now) {
+    const auto& times = FCore.Times;
+    if (FLingering) {
+      if (now > FLingerEnd) CloseNow();
+    } else if (Handshaking.load(std::memory_order_relaxed)) {
+      if (now - FIdleSince > times.HandshakeTime) CloseNow();
+    } else if (FWriting && now - FLastWrite > times.WriteSilence) {
+      CloseNow();
+    } else if (!FStopReading && FParser.Started &&
+               (FParser.HeadersDone ? FReading && now - FLastRead > times.BodySilence
+                                    : now - FMessageStart > times.HeaderTime)) {
+      TimeOut();
+    } else if (Idle() && now - FIdleSince > times.IdleTime) {
+      CloseNow();
+    }
+  }
+
+  // The request stopped coming: 408, after the replies before it, and the connection closes.
+  void TimeOut() {
+    FStopReading = true;
+    FParser.Reset();
+    FInput.clear();
+    Push(TSlot{true, true, Serialize(PlainReply(408), false, true)});
+    Write();
   }
 
   void CloseNow() {
     if (FClosed) return;
     FClosed = true;
-    FGone = true;
-    asio::error_code ec;
-    Socket().close(ec);
+    EndHandshake();
+    IdleSince.store(0, std::memory_order_relaxed);
+    {
+      std::lock_guard lock(FSocketMutex);
+      FGone = true;
+      asio::error_code ec;
+      Socket().close(ec);
+    }
     FTimer.cancel();
     FSlots.clear();
     FParser.Reset();
@@ -418,25 +529,86 @@ class TConnection final : public TConnectionBase,
   std::array<char, 16 * 1024> FBuffer{};
   std::string FInput;
   std::string FOutput;
+  std::size_t FWritten = 0;  // of FOutput
+  bool FCloseAfterWrite = false;
   std::deque<TSlot> FSlots;
   std::uint64_t FFirstSeq = 0;
   std::size_t FInFlight = 0;
-  // Read by other threads: set before the socket closes, so that its descriptor is not
-  // polled once it may belong to another connection.
-  std::atomic<bool> FGone{false};
+  // Held while the socket closes and while another thread polls it.
+  std::mutex FSocketMutex;
+  bool FGone = false;
   int FSocketFd = -1;
   bool FReading = false;
   bool FWriting = false;
   bool FStopReading = false;
-  bool FHandshaking = false;
   bool FLingering = false;
   bool FFinishing = false;
   bool FClosed = false;
   TClock::time_point FIdleSince;
   TClock::time_point FMessageStart;
-  TClock::time_point FWriteStart;
+  TClock::time_point FLastRead;   // when the read under way began
+  TClock::time_point FLastWrite;  // when the last piece of a reply went out
   TClock::time_point FLingerEnd;
 };
+
+TListenerCore::TRoom TListenerCore::MakeRoom() {
+  std::shared_ptr<TConnectionBase> longestIdle;
+  {
+    std::lock_guard lock(Mutex);
+    if (Connections.size() < Limit) return TRoom::Free;
+    // A connection leaves the map when it closes, before it can go away.
+    TConnectionBase* oldest = nullptr;
+    TClock::rep oldestSince = 0;
+    for (const auto& [c, weak] : Connections) {
+      const auto since = c->IdleSince.load(std::memory_order_relaxed);
+      if (since != 0 && (!oldest || since < oldestSince)) {
+        oldest = c;
+        oldestSince = since;
+      }
+    }
+    if (oldest) longestIdle = Connections[oldest].lock();
+    if (!longestIdle) return TRoom::None;
+    AcceptPaused = true;
+  }
+  longestIdle->Evict();
+  return TRoom::Making;
+}
+
+void TListenerCore::RoomNotMade() {
+  {
+    std::lock_guard lock(Mutex);
+    if (!AcceptPaused) return;
+    AcceptPaused = false;
+  }
+  if (ResumeAccept) ResumeAccept();
+}
+
+void TListenerCore::HandshakeBegins(const std::shared_ptr<TConnectionBase>& c) {
+  std::shared_ptr<TConnectionBase> oldest;
+  {
+    std::lock_guard lock(Mutex);
+    c->Handshaking = true;
+    ++FHandshakesRunning;
+    FHandshakes.push_back(c);
+    while (FHandshakesRunning > std::max<std::size_t>(Times.MaxHandshakes, 1) && !oldest &&
+           !FHandshakes.empty()) {
+      oldest = FHandshakes.front().lock();
+      FHandshakes.pop_front();
+      if (oldest && !oldest->Handshaking) oldest.reset();
+    }
+    if (FHandshakes.size() > 2 * Times.MaxHandshakes + 16)
+      std::erase_if(FHandshakes, [](const std::weak_ptr<TConnectionBase>& w) {
+        const auto h = w.lock();
+        return !h || !h->Handshaking;
+      });
+  }
+  if (oldest) oldest->Close();
+}
+
+void TListenerCore::HandshakeEnds() {
+  std::lock_guard lock(Mutex);
+  --FHandshakesRunning;
+}
 
 void TListenerCore::Dispatch(Rest::THttpRequest& request,
                              std::function<void(Rest::THttpResponse)> done) {
@@ -540,9 +712,9 @@ class TListener final : public THttpListener {
 
  public:
   TListener(const TServerSettings& settings, TRequestHandler handler, int workers, int ioThreads,
-            TLaneChooser inlineLane)
+            TLaneChooser inlineLane, const TListenerLimits& limits)
       : FCore(settings, std::move(handler), std::move(inlineLane), workers,
-              ConnectionLimitFor(settings)),
+              ConnectionLimitFor(settings), limits),
         FLoops(LoopCount(workers, ioThreads)),
         FAcceptor(FLoops.Loop(0)),
         FAcceptStrand(asio::make_strand(FLoops.Loop(0))),
@@ -552,6 +724,10 @@ class TListener final : public THttpListener {
       FSsl.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
                        asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 |
                        asio::ssl::context::no_tlsv1_1);
+      // TLS 1.2 only with forward secrecy and authenticated encryption (TLS 1.3 has no other).
+      if (SSL_CTX_set_cipher_list(FSsl.native_handle(),
+                                  "ECDHE+AESGCM:ECDHE+CHACHA20:!aNULL:!PSK") != 1)
+        throw Exception("Die TLS-Verschlüsselungsverfahren lassen sich nicht einstellen.");
       FSsl.use_certificate_chain_file(settings.TlsCertificate);
       FSsl.use_private_key_file(settings.TlsKey, asio::ssl::context::pem);
     }
@@ -615,13 +791,7 @@ class TListener final : public THttpListener {
 
   void Accept() {
     if (FStopped) return;
-    {
-      std::lock_guard lock(FCore.Mutex);
-      if (FCore.Connections.size() >= FCore.Limit) {
-        FCore.AcceptPaused = true;
-        return;
-      }
-    }
+    if (FCore.AtLimit()) return AwaitNewcomer();
     FAcceptor.async_accept(
         asio::any_io_executor(asio::make_strand(FLoops.Next())),
         asio::bind_executor(FAcceptStrand, [this](const asio::error_code& ec, tcp::socket socket) {
@@ -640,6 +810,22 @@ class TListener final : public THttpListener {
         }));
   }
 
+  // At the limit a newcomer waits while an idle connection makes room for it; with none
+  // idle, it waits for one to close.
+  void AwaitNewcomer() {
+    FAcceptor.async_wait(tcp::acceptor::wait_read,
+                         asio::bind_executor(FAcceptStrand, [this](const asio::error_code& ec) {
+                           if (FStopped || ec == asio::error::operation_aborted) return;
+                           const auto room = ec ? TListenerCore::TRoom::None : FCore.MakeRoom();
+                           if (room == TListenerCore::TRoom::Free) return Accept();
+                           if (room == TListenerCore::TRoom::Making) return;
+                           FRetry.expires_after(AcceptRetry);
+                           FRetry.async_wait([this](const asio::error_code& e) {
+                             if (!e) Accept();
+                           });
+                         }));
+  }
+
   void StartConnection(tcp::socket socket) {
     asio::error_code ec;
     socket.set_option(tcp::no_delay(true), ec);
@@ -649,6 +835,7 @@ class TListener final : public THttpListener {
     else
       connection = std::make_shared<TConnection<TStream>>(FCore, std::move(socket));
     FCore.Register(connection);
+    if constexpr (WithTls) FCore.HandshakeBegins(connection);
     connection->Start();
   }
 
@@ -665,12 +852,13 @@ class TListener final : public THttpListener {
 
 std::unique_ptr<THttpListener> StartHttpListener(const TServerSettings& settings,
                                                  TRequestHandler handler, int workers,
-                                                 int ioThreads, TLaneChooser inlineLane) {
+                                                 int ioThreads, TLaneChooser inlineLane,
+                                                 const TListenerLimits& limits) {
   if (!settings.TlsCertificate.empty() && !settings.TlsKey.empty())
     return std::make_unique<TListener<true>>(settings, std::move(handler), workers, ioThreads,
-                                             std::move(inlineLane));
+                                             std::move(inlineLane), limits);
   return std::make_unique<TListener<false>>(settings, std::move(handler), workers, ioThreads,
-                                            std::move(inlineLane));
+                                            std::move(inlineLane), limits);
 }
 
 }  // namespace Qvz::Host

@@ -28,10 +28,45 @@ inline std::string Trimmed(std::string_view s) {
   const auto e = s.find_last_not_of(" \t");
   return std::string(s.substr(b, e - b + 1));
 }
+
+inline bool IsTokenChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) ||
+         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+}
+
+inline bool IsToken(std::string_view s) {
+  if (s.empty()) return false;
+  for (const char c : s)
+    if (!IsTokenChar(c)) return false;
+  return true;
+}
+
+// host [":" port] with a registered name or IPv4 address, or an IPv6 literal in brackets;
+// the host may be empty.
+inline bool IsHostAndPort(std::string_view s) {
+  std::size_t at = 0;
+  if (!s.empty() && s.front() == '[') {
+    at = s.find(']');
+    if (at == std::string_view::npos) return false;
+    for (const char c : s.substr(1, at - 1))
+      if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.') return false;
+    ++at;
+  } else {
+    for (; at < s.size() && s[at] != ':'; ++at)
+      if (!std::isalnum(static_cast<unsigned char>(s[at])) &&
+          std::string_view("-._~%!$&'()*+,;=").find(s[at]) == std::string_view::npos)
+        return false;
+  }
+  if (at == s.size()) return true;
+  if (s[at] != ':') return false;
+  for (const char c : s.substr(at + 1))
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
 }  // namespace Detail
 
-// The bytes of all bodies being received or handled; a body that would pass the cap is
-// refused before it is read.
+// The bytes of all bodies being received or handled, counted as they come; a body whose
+// bytes would pass the cap is refused.
 class TBodyBudget {
  public:
   explicit TBodyBudget(std::size_t cap) : FCap(cap) {}
@@ -95,13 +130,16 @@ class TRequestParser {
     FField.clear();
     FValue.clear();
     FInValue = false;
-    FHeadersDone = false;
-    Started = Complete = KeepAlive = Head = ContinueDue = false;
+    FCrlfDue = 0;
+    Started = HeadersDone = Complete = KeepAlive = Http10 = Head = ContinueDue = false;
     Error = 0;
   }
 
   // Parses what it can; afterwards Complete, Error or all bytes used. Returns the bytes used.
   std::size_t Feed(const char* data, std::size_t n) {
+    FEnd = data + n;
+    if (FCrlfDue && !CheckCrlf(data) && Error == 0) Error = 400;
+    if (Error) return n;
     const std::size_t used = http_parser_execute(&FParser, &Settings(), data, n);
     const auto err = HTTP_PARSER_ERRNO(&FParser);
     if (err == HPE_PAUSED) {
@@ -109,16 +147,19 @@ class TRequestParser {
       return used;
     }
     if (err != HPE_OK && Error == 0)
-      Error =
-          err == HPE_INVALID_METHOD && !IsToken(std::string_view(data, n)) ? 400 : StatusOf(err);
+      Error = err == HPE_INVALID_METHOD && !StartsWithMethodName(std::string_view(data, n))
+                  ? 400
+                  : StatusOf(err);
     return used;
   }
 
   Rest::THttpRequest Request;
   TBudgetShare Share;
   bool Started = false;      // a byte of the request has come
+  bool HeadersDone = false;  // the header fields have come, the body may follow
   bool Complete = false;     // the whole request is in Request
   bool KeepAlive = false;    // the connection stays open after the reply
+  bool Http10 = false;       // an HTTP/1.0 request
   bool Head = false;         // the reply carries no body
   bool ContinueDue = false;  // the client waits for "100 Continue" before the body
   int Error = 0;             // status of the reply to a request that cannot be served
@@ -137,14 +178,9 @@ class TRequestParser {
 
   // Whether the request line starts with a method name the parser does not know (501) or
   // with no name at all (400).
-  static bool IsToken(std::string_view line) {
+  static bool StartsWithMethodName(std::string_view line) {
     const auto end = line.find(' ');
-    if (end == 0 || end == std::string_view::npos) return false;
-    for (const char c : line.substr(0, end))
-      if (!std::isalnum(static_cast<unsigned char>(c)) &&
-          std::string_view("!#$%&'*+-.^_`|~").find(c) == std::string_view::npos)
-        return false;
-    return true;
+    return end != std::string_view::npos && Detail::IsToken(line.substr(0, end));
   }
 
   static TRequestParser& Self(http_parser* p) { return *static_cast<TRequestParser*>(p->data); }
@@ -177,7 +213,11 @@ class TRequestParser {
     return -1;
   }
 
+  // The parser lets a TAB and bytes beyond ASCII pass.
   int OnUrl(const char* at, size_t n) {
+    for (std::size_t i = 0; i < n; ++i)
+      if (static_cast<unsigned char>(at[i]) <= ' ' || static_cast<unsigned char>(at[i]) >= 0x7f)
+        return Fail(400);
     FTarget.append(at, n);
     return FTarget.size() > MaxUrlBytes ? Fail(414) : 0;
   }
@@ -192,7 +232,7 @@ class TRequestParser {
   // Trailer fields after a chunked body come once the header fields were checked: they are
   // dropped (the parser bounds their size).
   int OnField(const char* at, size_t n) {
-    if (FHeadersDone) return 0;
+    if (HeadersDone) return 0;
     if (FInValue) TakeField();
     if (Request.Headers.size() >= MaxHeaderFields) return Fail(431);
     FField.append(at, n);
@@ -200,7 +240,7 @@ class TRequestParser {
   }
 
   int OnValue(const char* at, size_t n) {
-    if (FHeadersDone) return 0;
+    if (HeadersDone) return 0;
     FInValue = true;
     FValue.append(at, n);
     return FValue.size() > MaxFieldValueBytes ? Fail(431) : 0;
@@ -219,7 +259,7 @@ class TRequestParser {
       t.remove_prefix(scheme + 3);
       const auto end = t.find_first_of("/?");
       authority = std::string(t.substr(0, end));
-      if (authority.empty()) return false;
+      if (authority.empty() || !Detail::IsHostAndPort(authority)) return false;
       t = end == std::string_view::npos ? std::string_view("/") : t.substr(end);
     }
     const auto q = t.find('?');
@@ -243,7 +283,7 @@ class TRequestParser {
 
   int OnHeadersComplete() {
     TakeField();
-    FHeadersDone = true;
+    HeadersDone = true;
     Request.Method = http_method_str(static_cast<http_method>(FParser.method));
     Head = FParser.method == HTTP_HEAD;
     if (FParser.http_major != 1) return Fail(505);
@@ -251,6 +291,8 @@ class TRequestParser {
     std::size_t hosts = 0;
     std::string host, transferEncoding, expect;
     for (const auto& [name, value] : Request.Headers) {
+      // The parser takes "Name : value" for the field Name, spaces and all.
+      if (!Detail::IsToken(name)) return Fail(400);
       if (Detail::IEquals(name, "Host")) {
         ++hosts;
         host = value;
@@ -261,6 +303,7 @@ class TRequestParser {
       }
     }
     if (hosts > 1 || (hosts == 0 && FParser.http_minor >= 1)) return Fail(400);
+    if (hosts == 1 && !Detail::IsHostAndPort(host)) return Fail(400);
     std::string authority;
     if (!SplitTarget(authority)) return Fail(400);
     SetHost(authority.empty() ? host : authority);
@@ -270,11 +313,8 @@ class TRequestParser {
       return Fail(501);
     const bool chunked = (FParser.flags & F_CHUNKED) != 0;
     const bool sized = FParser.content_length != ULLONG_MAX && !chunked;
+    // A declared length takes nothing from the budget: its bytes may never come.
     if (sized && FParser.content_length > FMaxBody) return Fail(413);
-    if (sized && FParser.content_length > 0) {
-      if (!Share.Take(FParser.content_length)) return Fail(503);
-      Request.Body.reserve(FParser.content_length);
-    }
     if (!expect.empty()) {
       if (!Detail::IEquals(expect, "100-continue")) return Fail(417);
       ContinueDue = chunked || (sized && FParser.content_length > 0);
@@ -283,16 +323,27 @@ class TRequestParser {
   }
 
   int OnBody(const char* at, size_t n) {
-    if ((FParser.flags & F_CHUNKED) != 0) {
-      if (Request.Body.size() + n > FMaxBody) return Fail(413);
-      if (!Share.Take(n)) return Fail(503);
-    }
+    if (Request.Body.size() + n > FMaxBody) return Fail(413);
+    if (!Share.Take(n)) return Fail(503);
     Request.Body.append(at, n);
+    // The parser takes any two bytes after a chunk's data for its CRLF.
+    if ((FParser.flags & F_CHUNKED) != 0 && FParser.content_length == 0) {
+      FCrlfDue = 2;
+      if (!CheckCrlf(at + n)) return Fail(400);
+    }
     return 0;
+  }
+
+  // Checks the bytes of the CRLF still due that lie between `at` and the end of the input.
+  bool CheckCrlf(const char* at) {
+    for (; FCrlfDue > 0 && at < FEnd; ++at, --FCrlfDue)
+      if (*at != "\r\n"[2 - FCrlfDue]) return false;
+    return true;
   }
 
   int OnMessageComplete() {
     KeepAlive = http_should_keep_alive(&FParser) != 0;
+    Http10 = FParser.http_minor == 0;
     Complete = true;
     http_parser_pause(&FParser, 1);
     return 0;
@@ -306,7 +357,8 @@ class TRequestParser {
   std::string FField;
   std::string FValue;
   bool FInValue = false;
-  bool FHeadersDone = false;
+  const char* FEnd = nullptr;  // of the input being parsed
+  int FCrlfDue = 0;            // bytes of the CRLF after a chunk's data not yet seen
 };
 
 }  // namespace Qvz::Host

@@ -6,78 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/RawClient.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {
 namespace {
-
-struct TReply {
-  int Status = 0;
-  std::string Head;
-  std::string Body;
-};
-
-// A client that writes raw bytes and reads replies one by one.
-class TRawClient {
- public:
-  explicit TRawClient(int port) {
-    FSocket.connect(Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(port)));
-    FSocket.setReceiveTimeout(Poco::Timespan(5, 0));
-  }
-  void Send(const std::string& bytes) {
-    FSocket.sendBytes(bytes.data(), static_cast<int>(bytes.size()));
-  }
-  // The next reply; Status 0 when the connection closed or nothing came in time.
-  TReply Next() {
-    TReply r;
-    std::size_t end;
-    while ((end = FIn.find("\r\n\r\n")) == std::string::npos)
-      if (!Fill()) return r;
-    r.Head = FIn.substr(0, end + 2);
-    FIn.erase(0, end + 4);
-    r.Status = std::stoi(r.Head.substr(9, 3));
-    std::size_t length = 0;
-    const auto cl = r.Head.find("Content-Length: ");
-    if (cl != std::string::npos) length = std::stoul(r.Head.substr(cl + 16));
-    while (FIn.size() < length)
-      if (!Fill()) return TReply{};
-    r.Body = FIn.substr(0, length);
-    FIn.erase(0, length);
-    return r;
-  }
-  // True when the server closes the connection (reads end) without sending more.
-  bool ClosedByServer() {
-    while (FIn.empty())
-      if (!Fill()) return FClosed;
-    return false;
-  }
-
- private:
-  bool Fill() {
-    char buf[8192];
-    try {
-      const int n = FSocket.receiveBytes(buf, sizeof buf);
-      if (n <= 0) {
-        FClosed = true;
-        return false;
-      }
-      FIn.append(buf, static_cast<std::size_t>(n));
-      return true;
-    } catch (const Poco::TimeoutException&) {
-      return false;
-    } catch (const Poco::Exception&) {
-      FClosed = true;  // reset
-      return false;
-    }
-  }
-
-  Poco::Net::StreamSocket FSocket;
-  std::string FIn;
-  bool FClosed = false;
-};
 
 std::string Get(const std::string& path, const std::string& extra = "") {
   return "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + extra + "\r\n";
@@ -181,6 +119,25 @@ TEST(HttpProtocol, RequestsThatCannotBeServedGetTheirStatusAndTheConnectionClose
       {"two Host headers", "GET " + path + " HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400},
       {"garbage", "\x01\x02 nonsense\r\n\r\n", 400},
       {"unsupported expectation", Get(path, "Expect: teapot\r\n"), 417},
+      {"space before the colon of Transfer-Encoding",
+       "POST " + path +
+           " HTTP/1.1\r\nHost: a\r\nTransfer-Encoding  : gzip, chunked\r\n\r\n0\r\n\r\n",
+       400},
+      {"space before the colon of Content-Length",
+       "POST " + path + " HTTP/1.1\r\nHost: a\r\nContent-Length : 5\r\n\r\nhello", 400},
+      {"chunk data not followed by CRLF",
+       "POST " + path +
+           " HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhelloXY0\r\n\r\n",
+       400},
+      {"Host with a space", "GET " + path + " HTTP/1.1\r\nHost: a b\r\n\r\n", 400},
+      {"Host with user information", "GET " + path + " HTTP/1.1\r\nHost: a@b\r\n\r\n", 400},
+      {"Host with cookie attributes", "GET " + path + " HTTP/1.1\r\nHost: x; Path=/\r\n\r\n", 400},
+      {"Host with a port that is no number", "GET " + path + " HTTP/1.1\r\nHost: a:8x\r\n\r\n",
+       400},
+      {"absolute target with user information",
+       "GET http://u@a/rest/default/Verbindungstest HTTP/1.1\r\nHost: a\r\n\r\n", 400},
+      {"TAB in the target", Get("/rest/default/Verbindungs\ttest"), 400},
+      {"8-bit byte in the target", Get("/rest/default/Verbindungstest\xc3\xa4"), 400},
   };
   for (const auto& c : cases) {
     TRawClient client(server.Port());
@@ -205,6 +162,19 @@ TEST(HttpProtocol, ConnectionCloseAndHttp10EndTheConnectionAfterTheReply) {
     EXPECT_NE(r.Head.find("Connection: close\r\n"), std::string::npos);
     EXPECT_TRUE(client.ClosedByServer());
   }
+}
+
+TEST(HttpProtocol, Http10KeepAliveIsConfirmedAndKept) {
+  TTestServer server;
+  TRawClient client(server.Port());
+  const std::string request =
+      "GET /rest/default/Verbindungstest HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+  client.Send(request);
+  const auto r = client.Next();
+  EXPECT_EQ(r.Body, "Verbunden");
+  EXPECT_NE(r.Head.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << r.Head;
+  client.Send(request);
+  EXPECT_EQ(client.Next().Body, "Verbunden");
 }
 
 TEST(HttpProtocol, ExpectContinueIsAnsweredBeforeTheBody) {
@@ -251,12 +221,22 @@ TEST(HttpProtocol, BodiesBeyondTheCapInFlightGet503) {
     return "POST /rest/default/Verbindungstest HTTP/1.1\r\nHost: a\r\nContent-Length: " +
            std::to_string(size) + "\r\n\r\n";
   };
-  // The first body is still arriving: its bytes are taken from the cap.
+  // Lengths that are only declared take nothing: their bodies have not come.
+  std::vector<std::unique_ptr<TRawClient>> declared;
+  for (int i = 0; i < 4; ++i) {
+    declared.push_back(std::make_unique<TRawClient>(server.Port()));
+    declared.back()->Send(upload(40000));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  TRawClient whole(server.Port());
+  whole.Send(upload(40000) + std::string(40000, 'x'));
+  EXPECT_EQ(whole.Next().Status, 404);
+  // The first body is still arriving: the bytes that came are taken from the cap.
   TRawClient first(server.Port());
-  first.Send(upload(40000) + std::string(1000, 'x'));
+  first.Send(upload(40000) + std::string(30000, 'x'));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   TRawClient second(server.Port());
-  second.Send(upload(40000));
+  second.Send(upload(40000) + std::string(40000, 'x'));
   const auto refused = second.Next();
   EXPECT_EQ(refused.Status, 503);
   EXPECT_TRUE(second.ClosedByServer());
@@ -264,7 +244,7 @@ TEST(HttpProtocol, BodiesBeyondTheCapInFlightGet503) {
   TRawClient small(server.Port());
   small.Send(upload(1000) + std::string(1000, 'x'));
   EXPECT_EQ(small.Next().Status, 404);
-  first.Send(std::string(39000, 'x'));
+  first.Send(std::string(10000, 'x'));
   EXPECT_EQ(first.Next().Status, 404);
   TRawClient third(server.Port());
   third.Send(upload(40000) + std::string(40000, 'x'));

@@ -137,16 +137,19 @@ TEST(OpenFileLimit, ConnectionsBeyondMaxConnectionsWaitForAFreeOne) {
   TTestServer server(std::move(home));
   server.Start();
   EXPECT_EQ(server.Server().ConnectionLimit(), 3u);
-  std::vector<std::unique_ptr<Poco::Net::StreamSocket>> idle;
+  // Three in the middle of a request: none sits idle to make room.
+  std::vector<std::unique_ptr<Poco::Net::StreamSocket>> busy;
+  const std::string partial = "GET /rest/default/Verbindungstest HTTP/1.1\r\nHost: a\r\n";
   for (int i = 0; i < 3; ++i) {
-    idle.push_back(std::make_unique<Poco::Net::StreamSocket>());
-    idle.back()->connect(
+    busy.push_back(std::make_unique<Poco::Net::StreamSocket>());
+    busy.back()->connect(
         Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(server.Port())));
+    busy.back()->sendBytes(partial.data(), static_cast<int>(partial.size()));
   }
   std::this_thread::sleep_for(200ms);
-  // The fourth is not taken up while three are open, and is served once one has gone.
+  // The fourth is not taken up while three are busy, and is served once one has gone.
   EXPECT_EQ(ConnectionTest(server.Port(), Poco::Timespan(0, 300000)), "");
-  idle.pop_back();
+  busy.pop_back();
   EXPECT_NE(ConnectionTest(server.Port(), Poco::Timespan(2, 0)).find("Verbunden"),
             std::string::npos);
 }

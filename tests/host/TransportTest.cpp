@@ -6,7 +6,9 @@
 #include <Poco/Net/SocketAddress.h>
 #include <Poco/Net/StreamSocket.h>
 #include <Poco/StreamCopier.h>
+#include <Poco/Timespan.h>
 #include <gtest/gtest.h>
+#include <openssl/ssl.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -46,6 +48,43 @@ TEST(Transport, HttpsWhenCertificateAndKeyAreSet) {
   EXPECT_EQ(body.str(), "Verbunden");
   // Plain HTTP on the TLS port is not served.
   EXPECT_ANY_THROW(server.Get("/rest/default/Verbindungstest"));
+}
+
+// Whether a TLS 1.2 handshake that offers only `ciphers` succeeds.
+bool Tls12HandshakeWith(int port, const char* ciphers) {
+  Poco::Net::StreamSocket socket(
+      Poco::Net::SocketAddress("127.0.0.1", static_cast<Poco::UInt16>(port)));
+  socket.setReceiveTimeout(Poco::Timespan(5, 0));
+  SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+  SSL_CTX_set_max_proto_version(context, TLS1_2_VERSION);
+  SSL_CTX_set_security_level(context, 0);
+  EXPECT_EQ(SSL_CTX_set_cipher_list(context, ciphers), 1) << ciphers;
+  SSL* ssl = SSL_new(context);
+  SSL_set_fd(ssl, socket.impl()->sockfd());
+  const bool done = SSL_connect(ssl) == 1;
+  SSL_free(ssl);
+  SSL_CTX_free(context);
+  return done;
+}
+
+TEST(Transport, Tls12OnlyWithForwardSecrecyAndAead) {
+  auto home = std::make_unique<TTestHome>();
+  const auto cert = home->Path() / "server.crt";
+  const auto key = home->Path() / "server.key";
+  const std::string cmd =
+      "openssl req -x509 -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -days 1 -keyout " +
+      key.string() + " -out " + cert.string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  home->Settings.TlsCertificate = cert.string();
+  home->Settings.TlsKey = key.string();
+  TTestServer server(std::move(home));
+  server.Start();
+  for (const char* refused :
+       {"AES128-SHA", "AES256-GCM-SHA384", "ECDHE-RSA-AES128-SHA", "ECDHE-RSA-AES256-SHA384"})
+    EXPECT_FALSE(Tls12HandshakeWith(server.Port(), refused)) << refused;
+  for (const char* accepted : {"ECDHE-RSA-AES128-GCM-SHA256", "ECDHE-RSA-AES256-GCM-SHA384",
+                               "ECDHE-RSA-CHACHA20-POLY1305"})
+    EXPECT_TRUE(Tls12HandshakeWith(server.Port(), accepted)) << accepted;
 }
 
 TEST(Transport, IdleClientsHoldNoWorker) {

@@ -184,8 +184,6 @@ TEST(AccountTokenCookie, DomainOnlyFromAValidHost) {
       {"app.example.org", "app.example.org"},
       {"app.example.org:8443", "app.example.org"},
       {"10.0.0.7:80", "10.0.0.7"},
-      {"evil.example; Path=/; SameSite=None", ""},
-      {"evil.example:80; Secure", ""},
       {"-bad-.example", ""},
       {"a..b", ""},
       {"host:99999", ""},
@@ -202,6 +200,17 @@ TEST(AccountTokenCookie, DomainOnlyFromAValidHost) {
     }
     EXPECT_EQ(cookie.find("SameSite=None"), std::string::npos) << cookie;
     EXPECT_TRUE(cookie.ends_with("; HttpOnly; SameSite=Strict")) << cookie;
+  }
+  // A Host that is no host[:port] is refused before any cookie is made.
+  for (const std::string host :
+       {"evil.example; Path=/; SameSite=None", "evil.example:80; Secure"}) {
+    const std::string body = "username=admin&password=Adm1n-Passwort";
+    const std::string reply =
+        server->Raw("POST /rest/default/token HTTP/1.1\r\nHost: " + host +
+                    "\r\nContent-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+                    std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 400 ", 0), 0u) << host << ": " << reply;
+    EXPECT_EQ(reply.find("Set-Cookie"), std::string::npos) << host << ": " << reply;
   }
 }
 

@@ -66,7 +66,7 @@ TEST(TeilnehmerPicker, FiltersByFileAndNamePrefix) {
       {"1/ppp/M_", {"2", "8"}},
       {"1/ppp/M%25", {"2", "8"}},
       {"1/ppp/%25M", {"1", "2", "8"}},
-      {"1/S2/Mü", {"2"}},
+      {"1/S2/" + UrlEncode("Mü"), {"2"}},
       {"2/ppp/emptyparam", {"7"}},
       {"3/ppp/emptyparam", {}},
   };
