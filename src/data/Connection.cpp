@@ -133,6 +133,15 @@ bool FileHasMoved(Poco::Data::Session& session) {
   return moved != 0;
 }
 
+// A statement of transaction control on the embedded database.
+void ExecEmbedded(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return;
+  const std::string text = error ? error : sqlite3_errmsg(db);
+  sqlite3_free(error);
+  throw EDatabaseError(FailureText(text));
+}
+
 }  // namespace
 
 std::string TDialect::LastIdentitySQL() const {
@@ -161,6 +170,10 @@ std::string TDialect::ColumnExistsSQL() const {
 
 std::string TDialect::TableExistsSQL() const {
   return "SELECT COUNT(*) AS Anzahl FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = :TableName";
+}
+
+std::string TDialect::TableForWrite(const std::string& table) const {
+  return IsSQLite() ? table : table + " WITH (UPDLOCK, HOLDLOCK)";
 }
 
 std::string TDialect::Top(int n, const std::string& selectRest) const {
@@ -233,6 +246,13 @@ TADOConnection::TADOConnection(std::shared_ptr<TServerConnection> source, TDiale
       FEmbedded(FSource->Params().Connector == "SQLite") {}
 
 TADOConnection::~TADOConnection() {
+  if (FWriteTransaction) {
+    try {
+      RollbackTrans();
+    } catch (const std::exception&) {
+      FBroken = true;
+    }
+  }
   if (FSource && FSession) FSource->GiveBack(std::move(*FSession), FBroken);
 }
 
@@ -252,7 +272,18 @@ void TADOConnection::BeginTrans() {
     throw EDatabaseError(e.displayText());
   }
 }
+void TADOConnection::BeginWriteTrans() {
+  if (!FEmbedded) return BeginTrans();
+  ExecEmbedded(SQLiteHandle(), "BEGIN IMMEDIATE");
+  FWriteTransaction = true;
+}
+
 void TADOConnection::CommitTrans() {
+  if (FWriteTransaction) {
+    ExecEmbedded(SQLiteHandle(), "COMMIT");
+    FWriteTransaction = false;
+    return;
+  }
   auto& session = Session();
   try {
     session.commit();
@@ -262,6 +293,12 @@ void TADOConnection::CommitTrans() {
   }
 }
 void TADOConnection::RollbackTrans() {
+  if (FWriteTransaction) {
+    // A failed statement may have ended the transaction already.
+    FWriteTransaction = false;
+    if (!sqlite3_get_autocommit(SQLiteHandle())) ExecEmbedded(SQLiteHandle(), "ROLLBACK");
+    return;
+  }
   auto& session = Session();
   try {
     session.rollback();
@@ -303,7 +340,9 @@ void TADOConnection::BeforeStatement(const std::string& sql) {
   }
 }
 
-bool TADOConnection::InTransaction() { return FSession && FSession->isTransaction(); }
+bool TADOConnection::InTransaction() {
+  return FWriteTransaction || (FSession && FSession->isTransaction());
+}
 
 std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) {
   RegisterConnectors();

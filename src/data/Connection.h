@@ -49,6 +49,10 @@ class TDialect {
   std::string ColumnExistsSQL() const;
   // "Anzahl" of the tables and views named :TableName.
   std::string TableExistsSQL() const;
+  // The table as a read of a write transaction names it: SQL Server then holds an update
+  // lock on the rows read (and the range they lie in) until the transaction ends, as
+  // SQLite's write transaction holds its database's write lock from its start.
+  std::string TableForWrite(const std::string& table) const;
 
  private:
   TDialectKind FKind;
@@ -97,6 +101,10 @@ class TADOConnection {
   // first brings the mirror up to date if the schema changed since.
   void BeforeStatement(const std::string& sql);
   void BeginTrans();
+  // A transaction that writes what it has read: on the embedded database it takes the write
+  // lock at once (BEGIN IMMEDIATE), so that no other writer comes between its read and its
+  // write; its reads name their tables with TDialect::TableForWrite for SQL Server.
+  void BeginWriteTrans();
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction();
@@ -114,6 +122,9 @@ class TADOConnection {
   bool FEmbedded = false;
   int FCommandTimeout = -1;  // as applied to the session, -1 before
   bool FBroken = false;
+  // A write transaction of the embedded database, begun past the connector, which does not
+  // know of it.
+  bool FWriteTransaction = false;
 };
 
 // Opens a session of its own (a questionnaire engine's, a test's, a tool's).
