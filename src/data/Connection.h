@@ -4,6 +4,7 @@
 // dialect that holds what differs between the two.
 #include <Poco/Data/Session.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -77,19 +78,25 @@ std::string QuoteOdbcValue(const std::string& value);
 void RegisterConnectors();
 
 class TServerConnection;
+class TDatabaseFile;
 
 // One database session, used by one request or one questionnaire engine at a time. A
 // connection of the server's pool takes its session on first use.
 class TADOConnection {
  public:
-  TADOConnection(Poco::Data::Session session, TDialect dialect);
+  // file: the embedded database file the session is counted on, if any.
+  TADOConnection(Poco::Data::Session session, TDialect dialect,
+                 std::shared_ptr<TDatabaseFile> file = nullptr);
   TADOConnection(std::shared_ptr<TServerConnection> source, TDialect dialect);
   // A pooled session goes back to its pool.
   ~TADOConnection();
   TADOConnection(const TADOConnection&) = delete;
   TADOConnection& operator=(const TADOConnection&) = delete;
-  // Opens the session on demand; throws Qvz::EDatabaseError when the database cannot be reached.
+  // Opens the session on demand; throws Qvz::EDatabaseError when the database cannot be
+  // reached, or when the file of the session was replaced (the session is closed then).
   Poco::Data::Session& Session();
+  // A pooled session goes back to its pool now; the next statement takes one again.
+  void GiveBackSession();
   const TDialect& Dialect() const { return FDialect; }
   // The session is SQLite's own connector (not SQLite through ODBC): read through SQLite.
   bool IsEmbeddedSQLite() const { return FEmbedded; }
@@ -116,8 +123,12 @@ class TADOConnection {
   bool Broken() const { return FBroken; }
 
  private:
+  [[noreturn]] void LeaveReplacedFile();
+
   std::shared_ptr<TServerConnection> FSource;
   std::optional<Poco::Data::Session> FSession;
+  std::shared_ptr<TDatabaseFile> FFile;
+  std::uint64_t FGeneration = 0;  // of FFile when the session was opened or taken
   TDialect FDialect;
   bool FEmbedded = false;
   int FCommandTimeout = -1;  // as applied to the session, -1 before
@@ -138,6 +149,8 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   explicit TServerConnection(TConnectionParams params, int maxSessions = 32);
   ~TServerConnection();
   const TConnectionParams& Params() const { return FParams; }
+  // The embedded database file; null for ODBC.
+  const std::shared_ptr<TDatabaseFile>& File() const { return FFile; }
   // Opens one session to see that the database answers; throws with the driver's message.
   void Open();
   // A connection for one request; it takes a pooled session on first use and gives it back
@@ -150,10 +163,14 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   void GiveBack(Poco::Data::Session session, bool broken);
 
  private:
-  bool Usable(Poco::Data::Session& session);
+  // Closes the idle sessions, of a file that was replaced.
+  void CloseIdle();
   void Discard(Poco::Data::Session& session);
+  // Counts a session closed, or one that failed to open.
+  void Closed();
 
   TConnectionParams FParams;
+  std::shared_ptr<TDatabaseFile> FFile;
   int FMaxSessions;
   std::mutex FMutex;
   struct TIdleSession {
