@@ -317,6 +317,7 @@ void TADOConnection::BeginWriteTrans() {
 }
 
 void TADOConnection::CommitTrans() {
+  if (!FSession) throw EDatabaseError(TDatabaseFile::ReplacedText);
   if (FWriteTransaction) {
     ExecEmbedded(SQLiteHandle(), "COMMIT");
     FWriteTransaction = false;
@@ -331,6 +332,8 @@ void TADOConnection::CommitTrans() {
   }
 }
 void TADOConnection::RollbackTrans() {
+  // A session of a replaced file was closed, and its transaction with it.
+  if (!FSession) return;
   if (FWriteTransaction) {
     // A failed statement may have ended the transaction already.
     FWriteTransaction = false;
