@@ -33,12 +33,11 @@ const char* const TDatabaseFile::ReplacedText =
 
 std::shared_ptr<TDatabaseFile> TDatabaseFile::Of(const std::string& path) {
   std::lock_guard lock(gFilesMutex);
-  auto& entry = gFiles[path];
-  auto file = entry.lock();
-  if (!file) {
-    file = std::make_shared<TDatabaseFile>(path);
-    entry = file;
-  }
+  if (auto known = gFiles.find(path); known != gFiles.end())
+    if (auto file = known->second.lock()) return file;
+  std::erase_if(gFiles, [](const auto& entry) { return entry.second.expired(); });
+  auto file = std::make_shared<TDatabaseFile>(path);
+  gFiles[path] = file;
   return file;
 }
 
