@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "base/Exceptions.h"
+#include "data/DatabaseFile.h"
 #include "data/SqlServerFunctions.h"
 #include "data/WalGroupSync.h"
 
@@ -135,6 +136,15 @@ bool FileHasMoved(Poco::Data::Session& session) {
   return moved != 0;
 }
 
+// A statement of transaction control on the embedded database.
+void ExecEmbedded(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &error) == SQLITE_OK) return;
+  const std::string text = error ? error : sqlite3_errmsg(db);
+  sqlite3_free(error);
+  throw EDatabaseError(FailureText(text));
+}
+
 }  // namespace
 
 std::string TDialect::LastIdentitySQL() const {
@@ -163,6 +173,10 @@ std::string TDialect::ColumnExistsSQL() const {
 
 std::string TDialect::TableExistsSQL() const {
   return "SELECT COUNT(*) AS Anzahl FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = :TableName";
+}
+
+std::string TDialect::TableForWrite(const std::string& table) const {
+  return IsSQLite() ? table : table + " WITH (UPDLOCK, HOLDLOCK)";
 }
 
 std::string TDialect::Top(int n, const std::string& selectRest) const {
@@ -227,23 +241,67 @@ void RegisterConnectors() {
   });
 }
 
-TADOConnection::TADOConnection(Poco::Data::Session session, TDialect dialect)
+TADOConnection::TADOConnection(Poco::Data::Session session, TDialect dialect,
+                               std::shared_ptr<TDatabaseFile> file)
     : FSession(std::move(session)),
+      FFile(std::move(file)),
+      FGeneration(FFile ? FFile->Generation() : 0),
       FDialect(dialect),
       FEmbedded(Poco::icompare(FSession->connector(), "sqlite") == 0) {}
 
 TADOConnection::TADOConnection(std::shared_ptr<TServerConnection> source, TDialect dialect)
     : FSource(std::move(source)),
+      FFile(FSource->File()),
       FDialect(dialect),
       FEmbedded(FSource->Params().Connector == "SQLite") {}
 
 TADOConnection::~TADOConnection() {
+  if (FWriteTransaction) {
+    try {
+      RollbackTrans();
+    } catch (const std::exception&) {
+      FBroken = true;
+    }
+  }
   if (FSource && FSession) FSource->GiveBack(std::move(*FSession), FBroken);
+  if (!FSource && FSession && FFile) {
+    FSession.reset();
+    FFile->Closed();
+  }
 }
 
 Poco::Data::Session& TADOConnection::Session() {
-  if (!FSession) FSession.emplace(FSource->TakeSession());
+  if (FSession && FFile && FFile->Generation() != FGeneration) LeaveReplacedFile();
+  if (!FSession) {
+    if (!FSource) throw EDatabaseError(TDatabaseFile::ReplacedText);
+    FSession.emplace(FSource->TakeSession());
+    if (FFile) FGeneration = FFile->Generation();
+  }
   return *FSession;
+}
+
+void TADOConnection::GiveBackSession() {
+  if (!FSource || !FSession || InTransaction()) return;
+  FSource->GiveBack(std::move(*FSession), FBroken);
+  FSession.reset();
+}
+
+// What the session would still write goes to a file that nobody reads any more; a session
+// of its own cannot be opened again here, so the connection is broken.
+void TADOConnection::LeaveReplacedFile() {
+  FWriteTransaction = false;
+  if (FSource) {
+    FSource->GiveBack(std::move(*FSession), true);
+  } else {
+    try {
+      FSession->close();
+    } catch (const Poco::Exception&) {
+    }
+    FFile->Closed();
+    FBroken = true;
+  }
+  FSession.reset();
+  throw EDatabaseError(TDatabaseFile::ReplacedText);
 }
 
 // An ODBC session runs in auto-commit mode, in which it refuses a transaction; it is
@@ -257,7 +315,19 @@ void TADOConnection::BeginTrans() {
     throw EDatabaseError(e.displayText());
   }
 }
+void TADOConnection::BeginWriteTrans() {
+  if (!FEmbedded) return BeginTrans();
+  ExecEmbedded(SQLiteHandle(), "BEGIN IMMEDIATE");
+  FWriteTransaction = true;
+}
+
 void TADOConnection::CommitTrans() {
+  if (!FSession) throw EDatabaseError(TDatabaseFile::ReplacedText);
+  if (FWriteTransaction) {
+    ExecEmbedded(SQLiteHandle(), "COMMIT");
+    FWriteTransaction = false;
+    return;
+  }
   auto& session = Session();
   try {
     session.commit();
@@ -267,6 +337,14 @@ void TADOConnection::CommitTrans() {
   }
 }
 void TADOConnection::RollbackTrans() {
+  // A session of a replaced file was closed, and its transaction with it.
+  if (!FSession) return;
+  if (FWriteTransaction) {
+    // A failed statement may have ended the transaction already.
+    FWriteTransaction = false;
+    if (!sqlite3_get_autocommit(SQLiteHandle())) ExecEmbedded(SQLiteHandle(), "ROLLBACK");
+    return;
+  }
   auto& session = Session();
   try {
     session.rollback();
@@ -308,28 +386,40 @@ void TADOConnection::BeforeStatement(const std::string& sql) {
   }
 }
 
-bool TADOConnection::InTransaction() { return FSession && FSession->isTransaction(); }
+bool TADOConnection::InTransaction() {
+  return FWriteTransaction || (FSession && FSession->isTransaction());
+}
 
 std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) {
   RegisterConnectors();
   if (params.ConnectionString.empty())
     throw EDatabaseError("Es ist keine Verbindungszeichenfolge angegeben.");
   CheckDatabaseFile(params);
+  std::shared_ptr<TDatabaseFile> file;
+  if (params.Connector == "SQLite") {
+    file = TDatabaseFile::Of(params.ConnectionString);
+    file->BeforeOpen();
+  }
   try {
     Poco::Data::Session session(params.Connector, params.ConnectionString, DefaultCommandTimeout);
     PrepareSession(session, params);
-    return std::make_unique<TADOConnection>(std::move(session), TDialect(params.Dialect));
+    return std::make_unique<TADOConnection>(std::move(session), TDialect(params.Dialect), file);
   } catch (const Poco::Exception& e) {
+    if (file) file->Closed();
     throw EDatabaseError(e.displayText());
+  } catch (...) {
+    if (file) file->Closed();
+    throw;
   }
 }
 
 TServerConnection::TServerConnection(TConnectionParams params, int maxSessions)
     : FParams(std::move(params)), FMaxSessions(maxSessions) {
   RegisterConnectors();
+  if (FParams.Connector == "SQLite") FFile = TDatabaseFile::Of(FParams.ConnectionString);
 }
 
-TServerConnection::~TServerConnection() = default;
+TServerConnection::~TServerConnection() { CloseIdle(); }
 
 void TServerConnection::Open() { GiveBack(TakeSession(), false); }
 
@@ -354,32 +444,47 @@ Poco::Data::Session TServerConnection::TakeSession() {
       }
       idle.emplace(TakeIdle());
     }
-    if (Usable(*idle)) return std::move(*idle);
+    bool usable = false, moved = false;
+    try {
+      usable = idle->isConnected();
+      moved = usable && FFile && FileHasMoved(*idle);
+    } catch (const Poco::Exception&) {
+      usable = false;
+    }
+    if (usable && !moved) return std::move(*idle);
     Discard(*idle);
+    if (moved) {
+      FFile->Replaced();
+      CloseIdle();
+    }
+  }
+  try {
+    if (FFile) FFile->BeforeOpen();
+  } catch (...) {
+    std::lock_guard lock(FMutex);
+    --FOpen;
+    throw;
   }
   try {
     Poco::Data::Session session(FParams.Connector, FParams.ConnectionString, DefaultCommandTimeout);
     PrepareSession(session, FParams);
     return session;
   } catch (const Poco::Exception& e) {
-    std::lock_guard lock(FMutex);
-    --FOpen;
+    Closed();
     throw EDatabaseError(e.displayText());
   } catch (...) {
-    std::lock_guard lock(FMutex);
-    --FOpen;
+    Closed();
     throw;
   }
 }
 
-bool TServerConnection::Usable(Poco::Data::Session& session) {
-  try {
-    if (!session.isConnected()) return false;
-    if (FParams.Connector == "SQLite" && FileHasMoved(session)) return false;
-  } catch (const Poco::Exception&) {
-    return false;
+void TServerConnection::CloseIdle() {
+  std::vector<TIdleSession> idle;
+  {
+    std::lock_guard lock(FMutex);
+    idle.swap(FIdle);
   }
-  return true;
+  for (auto& i : idle) Discard(i.Session);
 }
 
 void TServerConnection::Discard(Poco::Data::Session& session) {
@@ -387,12 +492,18 @@ void TServerConnection::Discard(Poco::Data::Session& session) {
     session.close();
   } catch (const Poco::Exception&) {
   }
+  Closed();
+}
+
+void TServerConnection::Closed() {
+  if (FFile) FFile->Closed();
   std::lock_guard lock(FMutex);
   --FOpen;
 }
 
 void TServerConnection::GiveBack(Poco::Data::Session session, bool broken) {
-  bool keep = !broken;
+  // A session of a replaced file is closed, so that the new file can be opened.
+  bool keep = !broken && !(FFile && FFile->IsReplaced());
   try {
     if (keep && session.isTransaction()) session.rollback();
   } catch (const Poco::Exception&) {

@@ -4,6 +4,7 @@
 // dialect that holds what differs between the two.
 #include <Poco/Data/Session.h>
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -49,6 +50,10 @@ class TDialect {
   std::string ColumnExistsSQL() const;
   // "Anzahl" of the tables and views named :TableName.
   std::string TableExistsSQL() const;
+  // The table as a read of a write transaction names it: SQL Server then holds an update
+  // lock on the rows read (and the range they lie in) until the transaction ends, as
+  // SQLite's write transaction holds its database's write lock from its start.
+  std::string TableForWrite(const std::string& table) const;
 
  private:
   TDialectKind FKind;
@@ -74,19 +79,25 @@ std::string QuoteOdbcValue(const std::string& value);
 void RegisterConnectors();
 
 class TServerConnection;
+class TDatabaseFile;
 
 // One database session, used by one request or one questionnaire engine at a time. A
 // connection of the server's pool takes its session on first use.
 class TADOConnection {
  public:
-  TADOConnection(Poco::Data::Session session, TDialect dialect);
+  // file: the embedded database file the session is counted on, if any.
+  TADOConnection(Poco::Data::Session session, TDialect dialect,
+                 std::shared_ptr<TDatabaseFile> file = nullptr);
   TADOConnection(std::shared_ptr<TServerConnection> source, TDialect dialect);
   // A pooled session goes back to its pool.
   ~TADOConnection();
   TADOConnection(const TADOConnection&) = delete;
   TADOConnection& operator=(const TADOConnection&) = delete;
-  // Opens the session on demand; throws Qvz::EDatabaseError when the database cannot be reached.
+  // Opens the session on demand; throws Qvz::EDatabaseError when the database cannot be
+  // reached, or when the file of the session was replaced (the session is closed then).
   Poco::Data::Session& Session();
+  // A pooled session goes back to its pool now; the next statement takes one again.
+  void GiveBackSession();
   const TDialect& Dialect() const { return FDialect; }
   // The session is SQLite's own connector (not SQLite through ODBC): read through SQLite.
   bool IsEmbeddedSQLite() const { return FEmbedded; }
@@ -98,6 +109,10 @@ class TADOConnection {
   // first brings the mirror up to date if the schema changed since.
   void BeforeStatement(const std::string& sql);
   void BeginTrans();
+  // A transaction that writes what it has read: on the embedded database it takes the write
+  // lock at once (BEGIN IMMEDIATE), so that no other writer comes between its read and its
+  // write; its reads name their tables with TDialect::TableForWrite for SQL Server.
+  void BeginWriteTrans();
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction();
@@ -109,12 +124,19 @@ class TADOConnection {
   bool Broken() const { return FBroken; }
 
  private:
+  [[noreturn]] void LeaveReplacedFile();
+
   std::shared_ptr<TServerConnection> FSource;
   std::optional<Poco::Data::Session> FSession;
+  std::shared_ptr<TDatabaseFile> FFile;
+  std::uint64_t FGeneration = 0;  // of FFile when the session was opened or taken
   TDialect FDialect;
   bool FEmbedded = false;
   int FCommandTimeout = -1;  // as applied to the session, -1 before
   bool FBroken = false;
+  // A write transaction of the embedded database, begun past the connector, which does not
+  // know of it.
+  bool FWriteTransaction = false;
 };
 
 // Opens a session of its own (a questionnaire engine's, a test's, a tool's).
@@ -128,6 +150,8 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   explicit TServerConnection(TConnectionParams params, int maxSessions = 32);
   ~TServerConnection();
   const TConnectionParams& Params() const { return FParams; }
+  // The embedded database file; null for ODBC.
+  const std::shared_ptr<TDatabaseFile>& File() const { return FFile; }
   // Opens one session to see that the database answers; throws with the driver's message.
   void Open();
   // A connection for one request; it takes a pooled session on first use and gives it back
@@ -140,10 +164,14 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   void GiveBack(Poco::Data::Session session, bool broken);
 
  private:
-  bool Usable(Poco::Data::Session& session);
+  // Closes the idle sessions, of a file that was replaced.
+  void CloseIdle();
   void Discard(Poco::Data::Session& session);
+  // Counts a session closed, or one that failed to open.
+  void Closed();
 
   TConnectionParams FParams;
+  std::shared_ptr<TDatabaseFile> FFile;
   int FMaxSessions;
   std::mutex FMutex;
   struct TIdleSession {

@@ -6,8 +6,14 @@ namespace Qvz::Data {
 // Rolls the transaction back unless it was committed, also when an error passes.
 class TTransaktion {
  public:
-  explicit TTransaktion(TADOConnection& AConnection) : FConnection(AConnection) {
-    FConnection.BeginTrans();
+  // Schreiben: the transaction writes what it reads, see TADOConnection::BeginWriteTrans.
+  enum class TModus { Normal, Schreiben };
+  explicit TTransaktion(TADOConnection& AConnection, TModus AModus = TModus::Normal)
+      : FConnection(AConnection) {
+    if (AModus == TModus::Schreiben)
+      FConnection.BeginWriteTrans();
+    else
+      FConnection.BeginTrans();
   }
   ~TTransaktion() {
     if (FOffen) {

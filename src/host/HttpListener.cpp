@@ -154,14 +154,25 @@ class TListenerCore {
   TEventLoops* Loops = nullptr;
 
  private:
-  // Ends a handler that took a worker's place: the next queued one takes it over, on this
-  // thread's loop once the replies made so far are on their way.
-  void Release();
+  struct TJob {
+    bool Writes;  // not a GET: may wait for the database's write lock
+    std::function<void()> Run;
+  };
+  // Ends a handler that took a worker's place: queued ones that may start take the free
+  // places, on this thread's loop once the replies made so far are on their way.
+  void Release(bool writes);
+  // Writes take at most half of the places: while a lock held elsewhere (the desktop
+  // program, a backup) keeps them waiting, the other half serves the reads, which the
+  // embedded database answers beside the lock. FWorkMutex held.
+  bool MayStart(const TJob& job) const {
+    return !job.Writes || FWrites < std::max<std::size_t>(1, Workers / 2);
+  }
 
   const std::size_t Workers;  // 0: every handler runs on the thread that read its request
   std::mutex FWorkMutex;
   std::size_t FBusy = 0;
-  std::deque<std::function<void()>> FQueue;
+  std::size_t FWrites = 0;  // of FBusy
+  std::deque<TJob> FQueue;
   bool FStopping = false;
 
  public:
@@ -630,35 +641,44 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
   // A request that waits for nothing is answered at once. One that may wait runs here as
   // well while fewer than `Workers` such run; else it waits its turn.
   if (waitsForNothing || Workers == 0) return run(request);
-  auto job = [run = std::move(run), r = std::move(request)]() mutable { run(r); };
+  TJob job{request.Method != "GET",
+           [run = std::move(run), r = std::move(request)]() mutable { run(r); }};
   {
     std::lock_guard lock(FWorkMutex);
     if (FStopping) return;
-    if (FBusy >= Workers) {
+    if (FBusy >= Workers || !MayStart(job)) {
       FQueue.push_back(std::move(job));
       return;
     }
     ++FBusy;
+    FWrites += job.Writes;
   }
-  job();
-  Release();
+  job.Run();
+  Release(job.Writes);
 }
 
-void TListenerCore::Release() {
-  std::function<void()> next;
+void TListenerCore::Release(bool writes) {
+  std::vector<TJob> next;
   {
     std::lock_guard lock(FWorkMutex);
-    if (FQueue.empty() || FStopping) {
-      --FBusy;
-      return;
+    --FBusy;
+    FWrites -= writes;
+    for (auto it = FQueue.begin(); !FStopping && FBusy < Workers && it != FQueue.end();) {
+      if (!MayStart(*it)) {
+        ++it;
+        continue;
+      }
+      ++FBusy;
+      FWrites += it->Writes;
+      next.push_back(std::move(*it));
+      it = FQueue.erase(it);
     }
-    next = std::move(FQueue.front());
-    FQueue.pop_front();
   }
-  asio::post(Loops->Current(), [this, next = std::move(next)]() mutable {
-    next();
-    Release();
-  });
+  for (auto& job : next)
+    asio::post(Loops->Current(), [this, job = std::move(job)]() mutable {
+      job.Run();
+      Release(job.Writes);
+    });
 }
 
 void TListenerCore::StopWorkers() {

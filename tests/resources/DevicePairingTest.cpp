@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <thread>
 
+#include "resources/devices/AppGeraete.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {
@@ -108,6 +109,17 @@ TEST(AppGeraetePost, ParallelPersonalPairingsOfOneUserInsertOneRow) {
   EXPECT_EQ(neu, 1);
   EXPECT_EQ(server.Home().Rows("SELECT COUNT(*) FROM AppGeraete WHERE BenutzerID = 9"),
             (std::vector<std::vector<std::string>>{{"1"}}));
+}
+
+// The count is read in the pairing's write transaction; SQL Server locks the counted rows.
+TEST(AppGeraetePost, TheCountOfPersonalDevicesIsReadForAWrite) {
+  using Models::AppGeraete::TAppGeraete;
+  EXPECT_EQ(TAppGeraete::ZaehleSQL(Data::TDialect(Data::TDialectKind::SQLite)),
+            "SELECT Count(*) As Anzahl FROM AppGeraete Where BenutzerID = :BenutzerID and Modus "
+            "= :Modus ");
+  EXPECT_EQ(TAppGeraete::ZaehleSQL(Data::TDialect(Data::TDialectKind::SqlServer)),
+            "SELECT Count(*) As Anzahl FROM AppGeraete WITH (UPDLOCK, HOLDLOCK) Where BenutzerID "
+            "= :BenutzerID and Modus = :Modus ");
 }
 
 THttpResult Update(TTestServer& server, const nlohmann::json& info) {

@@ -14,9 +14,12 @@ void ErstelleKDSStammdaten(const std::shared_ptr<Data::TServerConnection>& AConn
   std::unique_ptr<TKDSStammdaten> stammdaten;
   try {
     if (!AConnection) throw EDatabaseError("Keine Verbindung vorhanden.");
-    stammdaten = std::make_unique<TKDSStammdaten>(AConnection->Lease(), "", AGueltigAm,
+    const auto connection = AConnection->Lease();
+    stammdaten = std::make_unique<TKDSStammdaten>(connection, "", AGueltigAm,
                                                   ServerContext()->Settings.ImportQuellen);
     stammdaten->LadeKataloge();
+    // The loaded lists read no more; a session kept would hold a replaced file open.
+    connection->GiveBackSession();
   } catch (const std::exception& e) {
     // The set-up fails and the next module creation retries; the log says what to mend.
     std::string text = "Katalogstammdaten konnten nicht geladen werden";

@@ -30,7 +30,8 @@ TFragenMod::~TFragenMod() {
 }
 
 const std::shared_ptr<Data::TADOConnection>& TFragenMod::Connection() {
-  if (!FConnection) FConnection = Data::OpenConnection(FConnectionParams);
+  // A broken session (its database file was replaced, say) is opened anew.
+  if (!FConnection || FConnection->Broken()) FConnection = Data::OpenConnection(FConnectionParams);
   return FConnection;
 }
 

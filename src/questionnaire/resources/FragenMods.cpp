@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "base/Exceptions.h"
+#include "data/DatabaseFile.h"
 
 namespace Qvz::Moduls::Fragen {
 namespace {
@@ -27,6 +28,11 @@ void ErstelleFragenMods(std::chrono::minutes AIdle, std::size_t AMaxEngines) {
   auto mods = std::make_shared<TFragenMods>(AIdle, AMaxEngines);
   // Idle engines are looked for every minute, or more often for a shorter idle limit.
   mods->StartSweeper(std::min<std::chrono::steady_clock::duration>(AIdle, std::chrono::minutes(1)));
+  // Engines hold sessions of their own: a replaced database file is opened anew only once
+  // they are closed.
+  Data::SetReleaseOnReplacedFile([weak = std::weak_ptr<TFragenMods>(mods)] {
+    if (auto m = weak.lock()) m->Clear();
+  });
   std::lock_guard lock(GLock);
   GFragenMods = std::move(mods);
 }
@@ -37,6 +43,7 @@ void FreigebenFragenMods() {
     std::lock_guard lock(GLock);
     mods = std::move(GFragenMods);
   }
+  Data::SetReleaseOnReplacedFile(nullptr);
   if (mods) mods->Clear();
 }
 

@@ -10,10 +10,15 @@ TDBTermin::TDBTermin(std::shared_ptr<Data::TADOConnection> AConnection)
 // Participants go with the list, before the query.
 TDBTermin::~TDBTermin() { FTeilnehmerListe.clear(); }
 
-void TDBTermin::LoadFromID(int AID) {
-  FQuery->SetSQL(
-      "Select ID, Ort, Betreff, Bemerkung, DatVon, DatBis, ErfasstVon, Color, TerminArtID, "
-      "GeaendertAm FROM Termine WHERE ID = :ID");
+std::string TDBTermin::LoadSQL(const Data::TDialect& ADialect, bool AZumSchreiben) {
+  return "Select ID, Ort, Betreff, Bemerkung, DatVon, DatBis, ErfasstVon, Color, TerminArtID, "
+         "GeaendertAm FROM " +
+         (AZumSchreiben ? ADialect.TableForWrite("Termine") : std::string("Termine")) +
+         " WHERE ID = :ID";
+}
+
+void TDBTermin::LoadFromID(int AID, bool AZumSchreiben) {
+  FQuery->SetSQL(LoadSQL(FQuery->Connection()->Dialect(), AZumSchreiben));
   FQuery->ParamByName("ID").SetInteger(AID);
   FQuery->Open();
   FID = FQuery->FieldByName("ID").AsInteger();

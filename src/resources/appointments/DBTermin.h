@@ -18,8 +18,10 @@ class TDBTermin {
   TDBTermin(const TDBTermin&) = delete;
   TDBTermin& operator=(const TDBTermin&) = delete;
 
-  // A missing row leaves every field empty: ID 0, texts empty, date-times 0.
-  void LoadFromID(int AID);
+  // A missing row leaves every field empty: ID 0, texts empty, date-times 0. AZumSchreiben:
+  // the read of a write transaction (Data::TTransaktion::TModus::Schreiben).
+  void LoadFromID(int AID, bool AZumSchreiben = false);
+  static std::string LoadSQL(const Data::TDialect& ADialect, bool AZumSchreiben);
   // Throws EListError for an index outside the list.
   TDBTerminTeilnehmer& GetTeilnehmer(int AIndex) const;
   int GetAnzahlTeilnehmer() const { return static_cast<int>(FTeilnehmerListe.size()); }

@@ -31,6 +31,8 @@ class TTermin : public TRestRessource {
   void LoescheTermin(int ATerminID);
   // Evaluates the type's formula over the appointment's figures into FormelErgebnis.
   void SetzeFormelErgebnis(int ATerminID);
+  // SetzeFormelErgebnis after an update; its failure is logged, not reported.
+  void SpeichereFormelErgebnis(int ATerminID);
 
   static void Register();
 };

@@ -1,11 +1,13 @@
 // Updating and deleting an appointment, with the rules for a missing row, a newer version on
 // the server and a row the database refuses to write.
 #include <exception>
+#include <optional>
 
 #include "base/Exceptions.h"
 #include "base/ProtokollWriter.h"
 #include "base/Regional.h"
 #include "data/RequestObject.h"
+#include "data/Transaktion.h"
 #include "resources/appointments/Termin.h"
 #include "resources/appointments/TerminMeldungen.h"
 #include "resources/appointments/WerteAusText.h"
@@ -29,8 +31,18 @@ void TTermin::BearbeiteTermin(const TJson& ATerminInfo) {
   GetTerminInformationen(ATerminInfo, block);
   const int id = StrToInt(GetJsonText(ATerminInfo, "ID"));
 
+  // The row read and the write decided on it are one transaction that holds the write lock
+  // throughout: two apps changing one appointment at once each see the other's change.
+  std::optional<Data::TTransaktion> transaktion;
+  try {
+    transaktion.emplace(*FQuery->Connection(), Data::TTransaktion::TModus::Schreiben);
+  } catch (const std::exception&) {
+    FGesperrtDurchServer = true;
+    FFehlermeldungServer = Meldung(Gesperrt, block);
+    return;
+  }
   TDBTermin dbTermin(FQuery->Connection());
-  dbTermin.LoadFromID(id);
+  dbTermin.LoadFromID(id, true);
   if (dbTermin.ID() < 1) {
     FFehlermeldungServer = Meldung(NichtGefunden, block);
     return;
@@ -69,20 +81,23 @@ void TTermin::BearbeiteTermin(const TJson& ATerminInfo) {
   // Any error of the write counts as the row being locked on the server.
   try {
     FQuery->ExecSQL();
+    // In the same transaction, so that the result stored last is that of the last update.
+    if (!serverNeuer) SpeichereFormelErgebnis(id);
+    transaktion->Commit();
   } catch (const std::exception&) {
     FGesperrtDurchServer = true;
     FFehlermeldungServer = Meldung(Gesperrt, block);
     return;
   }
-  if (serverNeuer) {
-    FFehlermeldungServer = Meldung(Aktueller, block);
-    return;
-  }
-  // The appointment is stored: a failing formula must not make the app send it again.
+  if (serverNeuer) FFehlermeldungServer = Meldung(Aktueller, block);
+}
+
+// The appointment is stored: a failing formula must not make the app send it again.
+void TTermin::SpeichereFormelErgebnis(int ATerminID) {
   try {
-    SetzeFormelErgebnis(id);
+    SetzeFormelErgebnis(ATerminID);
   } catch (const std::exception& e) {
-    Protokoll("Formelergebnis des Termins " + std::to_string(id) +
+    Protokoll("Formelergebnis des Termins " + std::to_string(ATerminID) +
               " nicht gespeichert: " + e.what());
   }
 }

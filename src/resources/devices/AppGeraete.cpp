@@ -13,18 +13,6 @@ using Data::GetJsonText;
 constexpr int ModusPersoenlich = 1;
 constexpr int ModusWeiteres = 2;
 
-// Takes the database's write lock before the count, so that two pairings of one user wait
-// for each other instead of both seeing no personal device. SQL Server holds a range lock
-// on the counted rows instead.
-const char* const SperreSQLite =
-    "UPDATE AppGeraete SET Modus = Modus WHERE BenutzerID = :BenutzerID and Modus = :Modus ";
-const char* const ZaehleSQLite =
-    "SELECT Count(*) As Anzahl FROM AppGeraete Where BenutzerID = :BenutzerID and Modus = "
-    ":Modus ";
-const char* const ZaehleSqlServer =
-    "SELECT Count(*) As Anzahl FROM AppGeraete WITH (UPDLOCK, HOLDLOCK) Where BenutzerID = "
-    ":BenutzerID and Modus = :Modus ";
-
 std::string Antwort(TJson AObject) {
   TJson result = TJson::array();
   result.push_back(std::move(AObject));
@@ -32,6 +20,11 @@ std::string Antwort(TJson AObject) {
 }
 
 }  // namespace
+
+std::string TAppGeraete::ZaehleSQL(const Data::TDialect& ADialect) {
+  return "SELECT Count(*) As Anzahl FROM " + ADialect.TableForWrite("AppGeraete") +
+         " Where BenutzerID = :BenutzerID and Modus = :Modus ";
+}
 
 std::string TAppGeraete::Post(const std::string& AAppGeraeteInfo) {
   ErstelleADOKomponenten();
@@ -46,20 +39,12 @@ std::string TAppGeraete::Post(const std::string& AAppGeraeteInfo) {
 }
 
 int TAppGeraete::Koppeln(const TJson& AInfo, int AModus) {
-  // The check and the insert are one transaction: at most one personal device per user,
-  // also when the app pairs twice at once.
-  Data::TTransaktion transaktion(*FQuery->Connection());
+  // The check and the insert are one write transaction: at most one personal device per
+  // user, also when the app pairs twice at once.
+  Data::TTransaktion transaktion(*FQuery->Connection(), Data::TTransaktion::TModus::Schreiben);
   if (AModus == ModusPersoenlich) {
-    const std::string benutzerID = GetJsonText(AInfo, "BenutzerID");
-    const bool sqlite = FQuery->Connection()->Dialect().IsSQLite();
-    if (sqlite) {
-      FQuery->SetSQL(SperreSQLite);
-      FQuery->ParamByName("BenutzerID").SetString(benutzerID);
-      FQuery->ParamByName("Modus").SetInteger(ModusPersoenlich);
-      FQuery->ExecSQL();
-    }
-    FQuery->SetSQL(sqlite ? ZaehleSQLite : ZaehleSqlServer);
-    FQuery->ParamByName("BenutzerID").SetString(benutzerID);
+    FQuery->SetSQL(ZaehleSQL(FQuery->Connection()->Dialect()));
+    FQuery->ParamByName("BenutzerID").SetString(GetJsonText(AInfo, "BenutzerID"));
     FQuery->ParamByName("Modus").SetInteger(ModusPersoenlich);
     FQuery->Open();
     const int anzahl = FQuery->FieldByName("Anzahl").AsInteger();

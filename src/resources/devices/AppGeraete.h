@@ -13,6 +13,8 @@ class TAppGeraete : public TRestRessource {
   std::string Put(const std::string& AAppGeraeteInfo);
   std::string Delete(const std::string& AAppGeraeteInfo);
   static void Register();
+  // The count of a user's personal devices, read in the pairing's write transaction.
+  static std::string ZaehleSQL(const Data::TDialect& ADialect);
 
  private:
   // The new row's ID, or 0 when the pairing is refused.
