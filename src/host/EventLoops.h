@@ -2,8 +2,8 @@
 // Event loops with one thread each. A connection stays on one loop, so that its requests run
 // on the same thread one after another and find their data (the session's database pages)
 // still in that core's caches; handing each request to whichever thread is free costs more
-// than the statement itself. A request that had to queue for a place among the Threads is
-// the exception: it runs on the loop of the request that gave the place up (HttpListener.cpp).
+// than the statement itself. A request that had to queue for a place among the Threads runs
+// on its loop as well, once a place is free (HttpListener.cpp).
 //
 // A handler that may wait holds its loop's thread, and the loop's other connections would
 // wait with it: a loop held longer than a moment is run by a helper thread as well, until

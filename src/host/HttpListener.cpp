@@ -155,24 +155,28 @@ class TListenerCore {
 
  private:
   struct TJob {
-    bool Writes;  // not a GET: may wait for the database's write lock
+    bool Writes;             // not a GET: may wait for the database's write lock
+    asio::io_context* Loop;  // the loop that read the request, where it runs
+    std::uint64_t Turn;      // arrival order across both queues
     std::function<void()> Run;
   };
   // Ends a handler that took a worker's place: queued ones that may start take the free
-  // places, on this thread's loop once the replies made so far are on their way.
+  // places, each on the loop that read it.
   void Release(bool writes);
   // Writes take at most half of the places: while a lock held elsewhere (the desktop
   // program, a backup) keeps them waiting, the other half serves the reads, which the
   // embedded database answers beside the lock. FWorkMutex held.
-  bool MayStart(const TJob& job) const {
-    return !job.Writes || FWrites < std::max<std::size_t>(1, Workers / 2);
-  }
+  bool WriteMayStart() const { return FWrites < std::max<std::size_t>(1, Workers / 2); }
+  // The queued job that comes next, if one may start now; FWorkMutex held.
+  std::deque<TJob>* NextQueue();
 
   const std::size_t Workers;  // 0: every handler runs on the thread that read its request
   std::mutex FWorkMutex;
   std::size_t FBusy = 0;
   std::size_t FWrites = 0;  // of FBusy
-  std::deque<TJob> FQueue;
+  std::uint64_t FTurns = 0;
+  std::deque<TJob> FReads;
+  std::deque<TJob> FWritesQueued;
   bool FStopping = false;
 
  public:
@@ -641,13 +645,14 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
   // A request that waits for nothing is answered at once. One that may wait runs here as
   // well while fewer than `Workers` such run; else it waits its turn.
   if (waitsForNothing || Workers == 0) return run(request);
-  TJob job{request.Method != "GET",
+  TJob job{request.Method != "GET", &Loops->Current(), 0,
            [run = std::move(run), r = std::move(request)]() mutable { run(r); }};
   {
     std::lock_guard lock(FWorkMutex);
     if (FStopping) return;
-    if (FBusy >= Workers || !MayStart(job)) {
-      FQueue.push_back(std::move(job));
+    job.Turn = FTurns++;
+    if (FBusy >= Workers || (job.Writes && !WriteMayStart())) {
+      (job.Writes ? FWritesQueued : FReads).push_back(std::move(job));
       return;
     }
     ++FBusy;
@@ -657,25 +662,29 @@ void TListenerCore::Dispatch(Rest::THttpRequest& request,
   Release(job.Writes);
 }
 
+auto TListenerCore::NextQueue() -> std::deque<TJob>* {
+  if (FStopping || FBusy >= Workers) return nullptr;
+  const bool write = !FWritesQueued.empty() && WriteMayStart();
+  if (FReads.empty()) return write ? &FWritesQueued : nullptr;
+  if (write && FWritesQueued.front().Turn < FReads.front().Turn) return &FWritesQueued;
+  return &FReads;
+}
+
 void TListenerCore::Release(bool writes) {
   std::vector<TJob> next;
   {
     std::lock_guard lock(FWorkMutex);
     --FBusy;
     FWrites -= writes;
-    for (auto it = FQueue.begin(); !FStopping && FBusy < Workers && it != FQueue.end();) {
-      if (!MayStart(*it)) {
-        ++it;
-        continue;
-      }
+    while (auto* queue = NextQueue()) {
       ++FBusy;
-      FWrites += it->Writes;
-      next.push_back(std::move(*it));
-      it = FQueue.erase(it);
+      FWrites += queue->front().Writes;
+      next.push_back(std::move(queue->front()));
+      queue->pop_front();
     }
   }
   for (auto& job : next)
-    asio::post(Loops->Current(), [this, job = std::move(job)]() mutable {
+    asio::post(*job.Loop, [this, job = std::move(job)]() mutable {
       job.Run();
       Release(job.Writes);
     });
@@ -685,7 +694,8 @@ void TListenerCore::StopWorkers() {
   {
     std::lock_guard lock(FWorkMutex);
     FStopping = true;
-    FQueue.clear();
+    FReads.clear();
+    FWritesQueued.clear();
   }
   for (;;) {
     {

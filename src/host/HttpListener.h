@@ -45,8 +45,8 @@ class THttpListener {
 // processors. Reading and writing are asynchronous, so a slow or idle client holds no
 // thread. A connection stays on one loop, and a complete request is handled on the thread
 // that read it; at most `workers` of them at once unless `inlineLane` says the request
-// waits for nothing, the others queue and run on the thread of the handler that ends next
-// (with `workers` 0 every request is handled at once).
+// waits for nothing, the others queue and run on their own loop once a place is free, writes
+// on at most half of the places (with `workers` 0 every request is handled at once).
 // While a handler holds a loop's thread, a helper thread serves the loop's other
 // connections. Pipelined requests are answered in order. At the connection limit the
 // connection idle longest between requests makes room for a newcomer. Raises the soft limit

@@ -109,5 +109,30 @@ TEST_F(TAffinity, ALaneRequestIsAnsweredBesideAHandlerThatHoldsItsLoop) {
   EXPECT_FALSE(blocked.get().empty());
 }
 
+// One place among the workers: a request queued behind another connection's handler runs on
+// its own connection's loop once the place is free, not on the loop that gave it up.
+TEST_F(TAffinity, AQueuedRequestRunsOnTheLoopThatReadIt) {
+  // Two loops: find one connection on each.
+  std::vector<std::unique_ptr<Poco::Net::HTTPClientSession>> sessions;
+  std::map<std::string, std::size_t> firstOnThread;
+  for (std::size_t i = 0; i < 8 && firstOnThread.size() < 2; ++i) {
+    sessions.push_back(Connect());
+    firstOnThread.emplace(Get(*sessions[i], "/lane"), i);
+  }
+  ASSERT_EQ(firstOnThread.size(), 2u);
+  auto it = firstOnThread.begin();
+  const std::size_t holder = it->second;
+  const auto [queuedThread, queued] = *std::next(it);
+
+  auto blocked = std::async(std::launch::async, [&] { return Get(*sessions[holder], "/block"); });
+  std::this_thread::sleep_for(100ms);
+  auto waiting = std::async(std::launch::async, [&] { return Get(*sessions[queued], "/wait"); });
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(waiting.wait_for(0s), std::future_status::timeout);  // queued behind the holder
+  LetGo();
+  EXPECT_FALSE(blocked.get().empty());
+  EXPECT_EQ(waiting.get(), queuedThread);
+}
+
 }  // namespace
 }  // namespace Qvz::Host
