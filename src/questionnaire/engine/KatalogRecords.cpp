@@ -315,73 +315,57 @@ bool TFrageKontext::SichtbarkeitNeuBewertet() {
 }
 
 void TFrageKontext::WerteAlleAbhaengigkeitenAus() {
-  if (fInAuswertung) return;
-  if (SichtbarkeitNeuBewertet()) {
-    fInAuswertung = true;
-    try {
-      InformiereAbhaengigeFragen();
-    } catch (...) {
-      fInAuswertung = false;
-      throw;
-    }
-    fInAuswertung = false;
-  }
+  if (SichtbarkeitNeuBewertet()) GibWechselWeiter(true);
 }
 
-bool TFrageKontext::WuerdeSichtbarkeitWechseln() const {
-  try {
-    const auto ergebnis = WerteEinzelneAbhaengigkeitAus();
-    return ergebnis && *ergebnis != fSichtbar;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+void TFrageKontext::InformiereAbhaengigeFragen() { GibWechselWeiter(false); }
 
 // A change of visibility is passed on depth first, as a recursion would, but on a stack of its
-// own, so that a long chain of dependents cannot exhaust the thread's stack. A context that is
-// passing its own change on is not entered again: where its rules would flip it once more, the
-// rules depend on each other in a cycle, and the walk ends there (logged once per call).
-void TFrageKontext::InformiereAbhaengigeFragen() {
+// own, so that a long chain of dependents cannot exhaust the thread's stack. A context may be
+// entered again while it passes its own change on, as the recursion does; but rules that make
+// a visibility depend on itself through a chain can flip it without end, so a context that
+// changes more than kMaxWechsel times ends the walk (logged).
+void TFrageKontext::GibWechselWeiter(bool AStartGewechselt) {
   struct TSchritt {
     TFrageKontext* Kontext;
     std::size_t Naechster;
-    bool Markiert;
   };
-  TKleineListe<TSchritt, 32> stapel;
-  stapel.push_back({this, 0, false});
-  bool gemeldet = false;
-  try {
-    while (!stapel.empty()) {
-      auto& schritt = stapel.back();
-      if (schritt.Naechster >= schritt.Kontext->AbhaengigeFrageRecords.size()) {
-        if (schritt.Markiert) schritt.Kontext->fInAuswertung = false;
-        stapel.pop_back();
-        continue;
-      }
-      TFrageKontext* abhaengig = schritt.Kontext->AbhaengigeFrageRecords[schritt.Naechster++];
-      if (abhaengig->fInAuswertung) {
-        if (!gemeldet && abhaengig->WuerdeSichtbarkeitWechseln()) {
-          gemeldet = true;
-          MeldeZyklus(*abhaengig);
-        }
-        continue;
-      }
-      if (abhaengig->SichtbarkeitNeuBewertet()) {
-        abhaengig->fInAuswertung = true;
-        stapel.push_back({abhaengig, 0, true});
-      }
+  // The counts belong to one walk: whatever ends it sets them back.
+  struct TZaehler {
+    TKleineListe<TFrageKontext*, 32> Gewechselt;
+    ~TZaehler() {
+      for (std::size_t i = 0; i < Gewechselt.size(); ++i) Gewechselt[i]->fWechsel = 0;
     }
-  } catch (...) {
-    for (std::size_t i = 0; i < stapel.size(); ++i)
-      if (stapel[i].Markiert) stapel[i].Kontext->fInAuswertung = false;
-    throw;
+    // Counts a change; false when the context changed too often.
+    bool Zaehle(TFrageKontext& AKontext) {
+      if (AKontext.fWechsel++ == 0) Gewechselt.push_back(&AKontext);
+      return AKontext.fWechsel <= kMaxWechsel;
+    }
+  } zaehler;
+  if (AStartGewechselt) zaehler.Zaehle(*this);
+  TKleineListe<TSchritt, 32> stapel;
+  stapel.push_back({this, 0});
+  while (!stapel.empty()) {
+    auto& schritt = stapel.back();
+    if (schritt.Naechster >= schritt.Kontext->AbhaengigeFrageRecords.size()) {
+      stapel.pop_back();
+      continue;
+    }
+    TFrageKontext* abhaengig = schritt.Kontext->AbhaengigeFrageRecords[schritt.Naechster++];
+    if (!abhaengig->SichtbarkeitNeuBewertet()) continue;
+    if (!zaehler.Zaehle(*abhaengig)) {
+      MeldeZyklus(*abhaengig);
+      return;
+    }
+    stapel.push_back({abhaengig, 0});
   }
 }
 
 void TFrageKontext::MeldeZyklus(TFrageKontext& AKontext) {
   try {
-    Protokoll("Die Sichtbarkeitsregeln der Frage " + AKontext.GetKey() +
-              " hängen im Kreis voneinander ab; die Weitergabe endet dort.");
+    Protokoll("Die Sichtbarkeit der Frage " + AKontext.GetKey() +
+              " wechselte bei einer Weitergabe öfter als " + std::to_string(kMaxWechsel) +
+              " Mal; ihre Regeln hängen im Kreis voneinander ab, die Weitergabe endet dort.");
   } catch (const std::exception&) {
     // An unwritable log does not stop the questionnaire.
   }

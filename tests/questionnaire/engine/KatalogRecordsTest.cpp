@@ -337,10 +337,11 @@ TEST(FrageKontext, CycleOfRulesEndsAndIsLoggedOnce) {
   TFrageKontext& c = e.Kontext(3, 1, "1");
   e.Verknuepfe();
   a.SetSichtbar(false);
-  // 1 shows, so 2 hides and then 3; neither enters 1 again while 1 passes its change on.
+  // 1 shows, so 2 hides and then 3; 3 enters 1 again while 1 is still passing its change on,
+  // and 1 hides, after which nothing changes any more: the walk ends by itself.
   a.WerteAlleAbhaengigkeitenAus();
   SetServerContext(vorher);
-  EXPECT_TRUE(a.GetSichtbar());
+  EXPECT_FALSE(a.GetSichtbar());
   EXPECT_FALSE(b.GetSichtbar());
   EXPECT_FALSE(c.GetSichtbar());
   // A cycle whose contexts would not change again passes quietly: 1 and 2 hide each other.
@@ -352,12 +353,31 @@ TEST(FrageKontext, CycleOfRulesEndsAndIsLoggedOnce) {
   TFrageKontext& y = ruhig.Kontext(2, 1, "0");
   ruhig.Verknuepfe();
   x.WerteAlleAbhaengigkeitenAus();
-  SetServerContext(vorher);
   EXPECT_FALSE(x.GetSichtbar());
   EXPECT_FALSE(y.GetSichtbar());
+  // 1 shows as 2 does, 2 as 3, 3 as 1; each also names a master whose rule never holds, so that
+  // it is asked again before its own master has changed. Informed in this order, the three
+  // pass one hidden question round without end.
+  const auto nie = [](int AID, int AFrage, int AMaster) {
+    return Regel({.ID = AID, .FrageID = AFrage, .VorgabeFrageID = AMaster, .Antwort = "2"});
+  };
+  TEngine kreis(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) +
+                Regel({.ID = 1, .FrageID = 1, .VorgabeFrageID = 2}) + nie(2, 1, 3) +
+                Regel({.ID = 3, .FrageID = 2, .VorgabeFrageID = 3}) + nie(4, 2, 1) +
+                Regel({.ID = 5, .FrageID = 3, .VorgabeFrageID = 1}) + nie(6, 3, 2));
+  TFrageKontext& k1 = kreis.Kontext(1, 1, "1");
+  TFrageKontext& k2 = kreis.Kontext(2, 1, "1");
+  TFrageKontext& k3 = kreis.Kontext(3, 1, "1");
+  kreis.Verknuepfe();
+  k1.AbhaengigeFrageRecords = {&k2, &k3};
+  k2.AbhaengigeFrageRecords = {&k3, &k1};
+  k3.AbhaengigeFrageRecords = {&k1, &k2};
+  k1.SetSichtbar(false);
+  k3.WerteAlleAbhaengigkeitenAus();
+  SetServerContext(vorher);
   const auto lines = home.LogLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("Frage 1.1"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Frage 3.1"), std::string::npos) << lines[0];
 }
 
 TEST(FrageKontext, DuplicateCopiesLinksAndRecordsButNoAnswers) {
