@@ -116,6 +116,70 @@ TEST(FrageKontext, CountingOperatorsWalkVariantsUpToTheFirstGap) {
   }
 }
 
+TEST(FrageKontext, CountingRulesAskForEachVariantOncePerEvaluationOverManyVariants) {
+  // Master 1 in 300 variants; the dependent 10 outside the block has a ">1" and a ">0" rule.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 10}) +
+            Regel({.ID = 1,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .Reihenfolge = 1,
+                   .VergleichsOperator = ">1",
+                   .Antwort = "2"}) +
+            Regel({.ID = 2,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .Reihenfolge = 2,
+                   .VergleichsOperator = ">0",
+                   .Antwort = "2"}));
+  constexpr int kVarianten = 300;
+  std::vector<TFrageKontext*> m;
+  for (int v = 1; v <= kVarianten; ++v) m.push_back(&e.Kontext(1, v, "1"));
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  int fragen = 0;
+  const auto frage = c.OnGetFrageKontext();
+  c.SetOnGetFrageKontext([&](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
+    ++fragen;
+    frage(AFrageID, AVariante, AKontext);
+  });
+  // Each rule asks for each variant and the one after the last at most once.
+  const auto pruefe = [&](bool AErwartet, const char* AFall) {
+    fragen = 0;
+    EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(AErwartet)) << AFall;
+    EXPECT_LE(fragen, 2 * (kVarianten + 1)) << AFall;
+  };
+  pruefe(false, "no variant has the value");
+  m[149]->SetAntwort("2 - zwei");
+  pruefe(true, "one variant has it: >0");
+  m[299]->SetAntwort("2");
+  pruefe(true, "two have it: >1");
+  // Hidden masters fail their terms; the count itself looks at the values only.
+  for (TFrageKontext* k : m) k->SetSichtbar(false);
+  m[0]->SetSichtbar(true);
+  pruefe(true, "one visible master");
+  m[0]->SetSichtbar(false);
+  pruefe(false, "no visible master");
+}
+
+TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
+  // Rule A on master 1 (20 variants) linked "und" to rule B on master 2: the terms are
+  // A1 oder ... oder A19 oder (A20 und B). Only A20 holds, B does not.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 10}) +
+            Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Verknuepfung = "und"}) +
+            Regel({.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2}));
+  std::vector<TFrageKontext*> a;
+  for (int v = 1; v <= 20; ++v) a.push_back(&e.Kontext(1, v, v == 20 ? "1" : "0"));
+  e.Kontext(2, 1, "0");
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  // Variant 3 once more at the end would become the term linked to B, and A20 would stand alone.
+  c.AbhaengendeFrageRecords.push_back(a[2]);
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  a[2]->SetAntwort("1");
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+}
+
 // Masters 1, 2, 3 (choice) and the dependent 10 with the rules of the case.
 struct TMergeCase {
   const char* Name;
