@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "KatalogGenerator.h"
+#include "RebuildSchritte.h"
 #include "base/Settings.h"
 #include "data/Connection.h"
 #include "questionnaire/catalogue/KDSStammDaten.h"
@@ -45,37 +46,7 @@ void Verfolge(Qvz::Data::TADOConnection& AConnection) {
   sqlite3_trace_v2(AConnection.SQLiteHandle(), SQLITE_TRACE_PROFILE, Profil, nullptr);
 }
 
-double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
-  return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// What BaueKatalogNeuAuf does, with the engine's connection open before the build so that its
-// statements can be traced.
-std::unique_ptr<TFragenMod> Baue(TFragenKataloge& AKataloge,
-                                 const Qvz::Data::TConnectionParams& AParams,
-                                 std::shared_ptr<const TKDSStammdaten> AStammdaten, int APatientID,
-                                 bool AVerfolgen) {
-  auto e = std::make_unique<TFragenMod>(AParams, std::move(AStammdaten));
-  if (AVerfolgen) Verfolge(*e->Connection());
-  e->SetKatalogIDListe(AKataloge.GetKatalogIDListe(1, 1));
-  e->CreateListOfFrageKontexten(APatientID, "", TFragenKataloge::GibMandantenIDVonMandantSQLID(1),
-                                1, TFragenKataloge::GetGueltigAm(Qvz::Today()));
-  return e;
-}
-
-// The chapter list's counts over every chapter of the engine.
-int Zaehle(const TFragenMod& AEngine) {
-  int n = 0;
-  for (const auto& [id, kapitel] : AEngine.ListOfAdvancedKapitel())
-    n += AEngine.GetAnzahlFragenZuKapitel(*kapitel, true, true, true, true) +
-         AEngine.GetAnzahlBeantworteteFragenZuKapitel(*kapitel, true, true, true, true);
-  return n;
-}
+void VerfolgeEngine(TFragenMod& AEngine) { Verfolge(*AEngine.Connection()); }
 
 }  // namespace
 
@@ -103,13 +74,13 @@ int main(int argc, char** argv) {
 
   // The first build of each patient writes the derived answers; the rounds measure warm ones.
   std::vector<std::unique_ptr<TFragenMod>> engines(kPatienten + 1);
-  for (int p = 1; p <= kPatienten; ++p) engines[p] = Baue(kataloge, params, stammdaten, p, false);
+  for (int p = 1; p <= kPatienten; ++p) engines[p] = Baue(kataloge, params, stammdaten, p);
 
   if (statements) {
     Verfolge(*serverConnection);
     for (int p = 1; p <= kPatienten; ++p) {
       kataloge.GetKapitelIDs(1, 1);
-      engines[p] = Baue(kataloge, params, stammdaten, p, true);
+      engines[p] = Baue(kataloge, params, stammdaten, p, VerfolgeEngine);
     }
     std::vector<std::pair<std::string, TStatement>> liste(gStatements.begin(), gStatements.end());
     std::sort(liste.begin(), liste.end(),
@@ -138,7 +109,7 @@ int main(int argc, char** argv) {
       for (int p = 1; p <= kPatienten; ++p) {
         const auto t0 = std::chrono::steady_clock::now();
         summe += static_cast<int>(kataloge.GetKapitelIDs(1, 1).size());
-        auto neu = Baue(kataloge, params, stammdaten, p, false);
+        auto neu = Baue(kataloge, params, stammdaten, p);
         const auto t1 = std::chrono::steady_clock::now();
         summe += Zaehle(*neu);
         const auto t2 = std::chrono::steady_clock::now();

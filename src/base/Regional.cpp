@@ -142,6 +142,36 @@ int SignificantDigits(double value, std::string& digits) {
   return std::atoi(p + 1);
 }
 
+// The 15 significant digits of |value| from its exact decimal expansion, rounded half away
+// from zero (a tie in the 16th digit goes up, where the shortest correct rounding would go to
+// even), and the decimal exponent of the first.
+int SignificantDigitsHalfAway(double value, std::string& digits) {
+  // A double's exact expansion has at most 767 significant digits.
+  char buf[800];
+  *std::to_chars(buf, buf + sizeof buf - 1, std::fabs(value), std::chars_format::scientific, 780)
+       .ptr = 0;
+  digits.clear();
+  const char* p = buf;
+  for (; *p && *p != 'e'; ++p)
+    if (IsDigit(*p)) digits.push_back(*p);
+  int exp10 = std::atoi(p + 1);
+  const bool aufrunden = digits[15] >= '5';
+  digits.resize(15);
+  if (aufrunden) {
+    int i = 14;
+    for (; i >= 0 && digits[static_cast<size_t>(i)] == '9'; --i)
+      digits[static_cast<size_t>(i)] = '0';
+    if (i >= 0) {
+      ++digits[static_cast<size_t>(i)];
+    } else {
+      digits.insert(digits.begin(), '1');
+      digits.pop_back();
+      ++exp10;
+    }
+  }
+  return exp10;
+}
+
 }  // namespace
 
 std::string FloatToStr(double value) {
@@ -186,7 +216,7 @@ std::string FloatToStrFixed(double value, int ADigits) {
   std::string scaled = "0";  // the value times 10^decimals, rounded, as decimal digits
   if (value != 0) {
     std::string digits;
-    const int intDigits = SignificantDigits(value, digits) + 1;
+    const int intDigits = SignificantDigitsHalfAway(value, digits) + 1;
     if (intDigits > 15) return FloatToStr(value);
     const int keep = intDigits + decimals;
     if (keep >= static_cast<int>(digits.size())) {

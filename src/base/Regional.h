@@ -15,8 +15,9 @@ namespace Qvz {
 // General format with 15 significant digits: "1,5", "-0,25", "100", "1E15", "1,5E-7";
 // "NAN", "INF" and "-INF" for the values that are no numbers.
 std::string FloatToStr(double value);
-// Fixed-point with ADigits decimals (0 to 18, clamped): the value as its 15 significant
-// digits, rounded half away from zero to the decimals ("0,13" for 0.125 and 2 decimals).
+// Fixed-point with ADigits decimals (0 to 18, clamped): the exact value rounded half away from
+// zero to 15 significant digits, these rounded half away from zero to the decimals ("0,13"
+// for 0.125 and 2 decimals, "2,68" for 2.675, whose 15 digits are 2,67500000000000).
 // More than 15 digits before the separator, "NAN" and "INF" are written as FloatToStr does.
 std::string FloatToStrFixed(double value, int ADigits);
 // Optional blanks, sign, digits with an optional "," and an optional exponent ("1,5E3"),

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <limits>
 
 #include "base/Exceptions.h"
@@ -69,6 +70,36 @@ TEST(Regional, FloatToStrFixed) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FloatToStrFixed(c.Value, c.Digits), c.Text) << c.Value << " " << c.Digits;
+}
+
+// Values whose exact expansion has 16 or more significant digits: a tie in the 16th digit goes
+// away from zero like every other tie; a value just beside a tie rounds to its nearer side.
+TEST(Regional, FloatToStrFixedRoundsExactTiesAwayFromZero) {
+  const struct {
+    double Value;
+    int Digits;
+    const char* Text;
+  } cases[] = {
+      {123456789012344.5, 1, "123456789012345,0"},
+      {123456789012344.5, 0, "123456789012345"},
+      {-123456789012344.5, 1, "-123456789012345,0"},
+      {123456789012345.5, 1, "123456789012346,0"},       // odd last digit: both rules agree
+      {123456789012344.515625, 1, "123456789012345,0"},  // just above the tie
+      {123456789012344.484375, 1, "123456789012344,0"},  // just below it
+      {999999999999998.5, 1, "999999999999999,0"},
+      {999999999999999.5, 1, "1E15"},  // the carry makes 16 digits before the separator
+      {12345678901234.25, 1, "12345678901234,3"},
+      {-12345678901234.25, 2, "-12345678901234,30"},
+      {0.1883697509765625, 15, "0,188369750976563"},
+      {-0.1883697509765625, 18, "-0,188369750976563000"},
+      {0.0001926422119140625, 18, "0,000192642211914063"},
+      {0.0001926422119140625, 17, "0,00019264221191406"},  // the 15 digits end in 3: down
+      {0.09418487548828125, 16, "0,0941848754882813"},
+      {2.675, 2, "2,68"},  // 2.67499999999999982..., at 15 digits a tie
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FloatToStrFixed(c.Value, c.Digits), c.Text)
+        << std::setprecision(20) << c.Value << " " << c.Digits;
 }
 
 TEST(Regional, StrToFloat) {

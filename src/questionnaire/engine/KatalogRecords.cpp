@@ -1,6 +1,7 @@
 #include "questionnaire/engine/KatalogRecords.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/ProtokollWriter.h"
 #include "base/Regional.h"
@@ -100,6 +101,71 @@ class TKleineListe {
 };
 
 using TTerme = TKleineListe<TAuswertung, 16>;
+
+// The variants of one master question already seen by a rule: a scan while there are few, a
+// hash set by open addressing once a repeated block has many, kept for the evaluation's next
+// rules so that it allocates once.
+class TGeseheneVarianten {
+ public:
+  void clear() {
+    FWenige.clear();
+    if (FViele) std::fill(FTabelle.begin(), FTabelle.end(), kFrei);
+    FViele = false;
+    FAnzahl = 0;
+    FFreiGesehen = false;
+  }
+  // True when the variant was not seen yet; it counts as seen from now on.
+  bool Neu(int AVariante) {
+    if (!FViele) {
+      if (FWenige.enthaelt(AVariante)) return false;
+      if (FWenige.size() < kWenige) {
+        FWenige.push_back(AVariante);
+        return true;
+      }
+      FViele = true;
+      for (std::size_t i = 0; i < FWenige.size(); ++i) Setze(FWenige[i]);
+      FWenige.clear();
+    }
+    return Setze(AVariante);
+  }
+
+ private:
+  static constexpr std::size_t kWenige = 8;
+  static constexpr int kFrei = std::numeric_limits<int>::min();
+
+  bool Setze(int AVariante) {
+    if (AVariante == kFrei) {
+      const bool neu = !FFreiGesehen;
+      FFreiGesehen = true;
+      return neu;
+    }
+    // At most half full, so that a probe ends soon.
+    if ((FAnzahl + 1) * 2 > FTabelle.size()) Vergroessere();
+    const std::size_t maske = FTabelle.size() - 1;
+    std::size_t i =
+        static_cast<std::size_t>(static_cast<unsigned>(AVariante) * 2654435761u) & maske;
+    for (; FTabelle[i] != kFrei; i = (i + 1) & maske)
+      if (FTabelle[i] == AVariante) return false;
+    FTabelle[i] = AVariante;
+    ++FAnzahl;
+    return true;
+  }
+  void Vergroessere() {
+    std::vector<int> alt(FTabelle.size() < 32 ? 32 : FTabelle.size() * 2, kFrei);
+    alt.swap(FTabelle);
+    FAnzahl = 0;
+    for (const int v : alt)
+      if (v != kFrei) Setze(v);
+  }
+
+  TKleineListe<int, kWenige> FWenige;
+  std::vector<int> FTabelle;
+  std::size_t FAnzahl = 0;
+  bool FViele = false;
+  bool FFreiGesehen = false;
+};
+
+bool IstZaehlOperator(std::string_view AOperator) { return AOperator == ">0" || AOperator == ">1"; }
 
 // One merge pass: neighbours that meet the condition are joined into the left one, which
 // takes the right one's link, and the joined term is compared with the next one again.
@@ -254,10 +320,13 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
   TTerme terme;
   std::optional<std::size_t> ersterSonderTerm;
   int sonderAnzahl = 0;
-  TKleineListe<int, 8> gesehen;
+  TGeseheneVarianten gesehen;
   for (const TFragenAbhaengigkeit* regel : Abhaengigkeiten) {
     gesehen.clear();
     const bool sonder = regel->VergleichsOperator() == "°2";
+    // A counting rule gives every master of the question the same result: counted once.
+    const bool zaehlend = IstZaehlOperator(regel->VergleichsOperator());
+    std::optional<bool> gezaehlt;
     // The comparison value: a comparison question's value in this variant, else in variant
     // 1, else empty; without one the rule's own value.
     std::optional<std::string> vergleichsWert;
@@ -272,15 +341,17 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
     };
     for (const TFrageKontext* master : AbhaengendeFrageRecords) {
       if (master->FrageID() != regel->VorgabeFrageID()) continue;
-      if (gesehen.enthaelt(master->Variante)) continue;
-      gesehen.push_back(master->Variante);
+      if (!gesehen.Neu(master->Variante)) continue;
       TAuswertung term{false, "oder", regel->TermNummer()};
       if (sonder) {
         if (!ersterSonderTerm) ersterSonderTerm = terme.size();
         if (Vergleiche(*master, wert(), "°2")) ++sonderAnzahl;
         term.Ergebnis = true;
       } else if (master->fSichtbar || ZaehltAuchUnsichtbar(master->FrageID())) {
-        term.Ergebnis = Vergleiche(*master, wert(), regel->VergleichsOperator());
+        if (zaehlend && !gezaehlt)
+          gezaehlt = Vergleiche(*master, wert(), regel->VergleichsOperator());
+        term.Ergebnis =
+            zaehlend ? *gezaehlt : Vergleiche(*master, wert(), regel->VergleichsOperator());
       }
       terme.push_back(term);
     }
@@ -315,73 +386,57 @@ bool TFrageKontext::SichtbarkeitNeuBewertet() {
 }
 
 void TFrageKontext::WerteAlleAbhaengigkeitenAus() {
-  if (fInAuswertung) return;
-  if (SichtbarkeitNeuBewertet()) {
-    fInAuswertung = true;
-    try {
-      InformiereAbhaengigeFragen();
-    } catch (...) {
-      fInAuswertung = false;
-      throw;
-    }
-    fInAuswertung = false;
-  }
+  if (SichtbarkeitNeuBewertet()) GibWechselWeiter(true);
 }
 
-bool TFrageKontext::WuerdeSichtbarkeitWechseln() const {
-  try {
-    const auto ergebnis = WerteEinzelneAbhaengigkeitAus();
-    return ergebnis && *ergebnis != fSichtbar;
-  } catch (const std::exception&) {
-    return false;
-  }
-}
+void TFrageKontext::InformiereAbhaengigeFragen() { GibWechselWeiter(false); }
 
 // A change of visibility is passed on depth first, as a recursion would, but on a stack of its
-// own, so that a long chain of dependents cannot exhaust the thread's stack. A context that is
-// passing its own change on is not entered again: where its rules would flip it once more, the
-// rules depend on each other in a cycle, and the walk ends there (logged once per call).
-void TFrageKontext::InformiereAbhaengigeFragen() {
+// own, so that a long chain of dependents cannot exhaust the thread's stack. A context may be
+// entered again while it passes its own change on, as the recursion does; but rules that make
+// a visibility depend on itself through a chain can flip it without end, so a context that
+// changes more than kMaxWechsel times ends the walk (logged).
+void TFrageKontext::GibWechselWeiter(bool AStartGewechselt) {
   struct TSchritt {
     TFrageKontext* Kontext;
     std::size_t Naechster;
-    bool Markiert;
   };
-  TKleineListe<TSchritt, 32> stapel;
-  stapel.push_back({this, 0, false});
-  bool gemeldet = false;
-  try {
-    while (!stapel.empty()) {
-      auto& schritt = stapel.back();
-      if (schritt.Naechster >= schritt.Kontext->AbhaengigeFrageRecords.size()) {
-        if (schritt.Markiert) schritt.Kontext->fInAuswertung = false;
-        stapel.pop_back();
-        continue;
-      }
-      TFrageKontext* abhaengig = schritt.Kontext->AbhaengigeFrageRecords[schritt.Naechster++];
-      if (abhaengig->fInAuswertung) {
-        if (!gemeldet && abhaengig->WuerdeSichtbarkeitWechseln()) {
-          gemeldet = true;
-          MeldeZyklus(*abhaengig);
-        }
-        continue;
-      }
-      if (abhaengig->SichtbarkeitNeuBewertet()) {
-        abhaengig->fInAuswertung = true;
-        stapel.push_back({abhaengig, 0, true});
-      }
+  // The counts belong to one walk: whatever ends it sets them back.
+  struct TZaehler {
+    TKleineListe<TFrageKontext*, 32> Gewechselt;
+    ~TZaehler() {
+      for (std::size_t i = 0; i < Gewechselt.size(); ++i) Gewechselt[i]->fWechsel = 0;
     }
-  } catch (...) {
-    for (std::size_t i = 0; i < stapel.size(); ++i)
-      if (stapel[i].Markiert) stapel[i].Kontext->fInAuswertung = false;
-    throw;
+    // Counts a change; false when the context changed too often.
+    bool Zaehle(TFrageKontext& AKontext) {
+      if (AKontext.fWechsel++ == 0) Gewechselt.push_back(&AKontext);
+      return AKontext.fWechsel <= kMaxWechsel;
+    }
+  } zaehler;
+  if (AStartGewechselt) zaehler.Zaehle(*this);
+  TKleineListe<TSchritt, 32> stapel;
+  stapel.push_back({this, 0});
+  while (!stapel.empty()) {
+    auto& schritt = stapel.back();
+    if (schritt.Naechster >= schritt.Kontext->AbhaengigeFrageRecords.size()) {
+      stapel.pop_back();
+      continue;
+    }
+    TFrageKontext* abhaengig = schritt.Kontext->AbhaengigeFrageRecords[schritt.Naechster++];
+    if (!abhaengig->SichtbarkeitNeuBewertet()) continue;
+    if (!zaehler.Zaehle(*abhaengig)) {
+      MeldeZyklus(*abhaengig);
+      return;
+    }
+    stapel.push_back({abhaengig, 0});
   }
 }
 
 void TFrageKontext::MeldeZyklus(TFrageKontext& AKontext) {
   try {
-    Protokoll("Die Sichtbarkeitsregeln der Frage " + AKontext.GetKey() +
-              " hängen im Kreis voneinander ab; die Weitergabe endet dort.");
+    Protokoll("Die Sichtbarkeit der Frage " + AKontext.GetKey() +
+              " wechselte bei einer Weitergabe öfter als " + std::to_string(kMaxWechsel) +
+              " Mal; ihre Regeln hängen im Kreis voneinander ab, die Weitergabe endet dort.");
   } catch (const std::exception&) {
     // An unwritable log does not stop the questionnaire.
   }

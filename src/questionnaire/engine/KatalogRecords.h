@@ -174,17 +174,21 @@ class TFrageKontext {
                   std::string_view AOperator) const;
   // Evaluates and answers whether the visibility changed; errors keep it.
   bool SichtbarkeitNeuBewertet();
-  bool WuerdeSichtbarkeitWechseln() const;
+  // Passes a change on to the dependents, theirs in turn; AStartGewechselt: this context's own
+  // change counts towards its limit.
+  void GibWechselWeiter(bool AStartGewechselt);
   static void MeldeZyklus(TFrageKontext& AKontext);
+  // Changes of one context's visibility within one walk that passes a change on; rules whose
+  // visibilities depend on one another in a cycle could flip them without end.
+  static constexpr int kMaxWechsel = 64;
 
   bool fReadOnly = false;
   bool fSichtbar = false;
   bool fAufgeklappt = false;
-  // Set while the context passes a change of its visibility on, so that rules depending on
-  // each other in a cycle do not enter it again.
-  bool fInAuswertung = false;
   bool fWirdEinzelwertAutomatischGezaehlt = false;
   bool fPlatzhalter = false;
+  // Changes of the visibility in the walk that is passing a change on; 0 outside one.
+  int fWechsel = 0;
   std::string fAlteAntwort;
   std::string fAntwort;
   std::string FReferenzAntwort;

@@ -176,8 +176,9 @@ std::string TCustomPatientDaten::GetArbeitslosSeit() {
 }
 
 std::string TCustomPatientDaten::DatumAlsText(const char* AFeld, const std::string& AFormatierung) {
-  if (AFormatierung.empty()) return fDataset->FieldByName(AFeld).AsString();
+  // Read as a date also without a pattern, so that a text that is no date is an error.
   const TDateTime datum = Datum(AFeld);
+  if (AFormatierung.empty()) return fDataset->FieldByName(AFeld).AsString();
   if (Fehlt(datum)) return "";
   try {
     return FormatDateTime(AFormatierung, datum);
@@ -222,8 +223,8 @@ std::string TCustomPatientDaten::GetBehandlungsquartaleImAuswertungsjahr() {
   const bool entlassen = IstEntlassen();
   const TDateTime entlassung = entlassen ? Datum("ENTLASSUNG") : TDateTime();
   if (entlassen && Fehlt(entlassung)) return "";
-  // A stay that ended before the evaluation year has no quarter in it.
-  if (entlassen && entlassung < fGueltigAm) return "0";
+  // A stay that ended before the evaluation year, or before it began, has no quarter in it.
+  if (entlassen && (entlassung < fGueltigAm || entlassung < aufnahme)) return "0";
   const int jahr = JahrVon(fGueltigAm);
   int quartale = 0;
   if (aufnahme < fGueltigAm)

@@ -116,6 +116,70 @@ TEST(FrageKontext, CountingOperatorsWalkVariantsUpToTheFirstGap) {
   }
 }
 
+TEST(FrageKontext, CountingRulesAskForEachVariantOncePerEvaluationOverManyVariants) {
+  // Master 1 in 300 variants; the dependent 10 outside the block has a ">1" and a ">0" rule.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 10}) +
+            Regel({.ID = 1,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .Reihenfolge = 1,
+                   .VergleichsOperator = ">1",
+                   .Antwort = "2"}) +
+            Regel({.ID = 2,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .Reihenfolge = 2,
+                   .VergleichsOperator = ">0",
+                   .Antwort = "2"}));
+  constexpr int kVarianten = 300;
+  std::vector<TFrageKontext*> m;
+  for (int v = 1; v <= kVarianten; ++v) m.push_back(&e.Kontext(1, v, "1"));
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  int fragen = 0;
+  const auto frage = c.OnGetFrageKontext();
+  c.SetOnGetFrageKontext([&](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
+    ++fragen;
+    frage(AFrageID, AVariante, AKontext);
+  });
+  // Each rule asks for each variant and the one after the last at most once.
+  const auto pruefe = [&](bool AErwartet, const char* AFall) {
+    fragen = 0;
+    EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(AErwartet)) << AFall;
+    EXPECT_LE(fragen, 2 * (kVarianten + 1)) << AFall;
+  };
+  pruefe(false, "no variant has the value");
+  m[149]->SetAntwort("2 - zwei");
+  pruefe(true, "one variant has it: >0");
+  m[299]->SetAntwort("2");
+  pruefe(true, "two have it: >1");
+  // Hidden masters fail their terms; the count itself looks at the values only.
+  for (TFrageKontext* k : m) k->SetSichtbar(false);
+  m[0]->SetSichtbar(true);
+  pruefe(true, "one visible master");
+  m[0]->SetSichtbar(false);
+  pruefe(false, "no visible master");
+}
+
+TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
+  // Rule A on master 1 (20 variants) linked "und" to rule B on master 2: the terms are
+  // A1 oder ... oder A19 oder (A20 und B). Only A20 holds, B does not.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 10}) +
+            Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = 1, .Verknuepfung = "und"}) +
+            Regel({.ID = 2, .FrageID = 10, .VorgabeFrageID = 2, .Reihenfolge = 2}));
+  std::vector<TFrageKontext*> a;
+  for (int v = 1; v <= 20; ++v) a.push_back(&e.Kontext(1, v, v == 20 ? "1" : "0"));
+  e.Kontext(2, 1, "0");
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  // Variant 3 once more at the end would become the term linked to B, and A20 would stand alone.
+  c.AbhaengendeFrageRecords.push_back(a[2]);
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
+  a[2]->SetAntwort("1");
+  EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+}
+
 // Masters 1, 2, 3 (choice) and the dependent 10 with the rules of the case.
 struct TMergeCase {
   const char* Name;
@@ -337,10 +401,11 @@ TEST(FrageKontext, CycleOfRulesEndsAndIsLoggedOnce) {
   TFrageKontext& c = e.Kontext(3, 1, "1");
   e.Verknuepfe();
   a.SetSichtbar(false);
-  // 1 shows, so 2 hides and then 3; neither enters 1 again while 1 passes its change on.
+  // 1 shows, so 2 hides and then 3; 3 enters 1 again while 1 is still passing its change on,
+  // and 1 hides, after which nothing changes any more: the walk ends by itself.
   a.WerteAlleAbhaengigkeitenAus();
   SetServerContext(vorher);
-  EXPECT_TRUE(a.GetSichtbar());
+  EXPECT_FALSE(a.GetSichtbar());
   EXPECT_FALSE(b.GetSichtbar());
   EXPECT_FALSE(c.GetSichtbar());
   // A cycle whose contexts would not change again passes quietly: 1 and 2 hide each other.
@@ -352,12 +417,31 @@ TEST(FrageKontext, CycleOfRulesEndsAndIsLoggedOnce) {
   TFrageKontext& y = ruhig.Kontext(2, 1, "0");
   ruhig.Verknuepfe();
   x.WerteAlleAbhaengigkeitenAus();
-  SetServerContext(vorher);
   EXPECT_FALSE(x.GetSichtbar());
   EXPECT_FALSE(y.GetSichtbar());
+  // 1 shows as 2 does, 2 as 3, 3 as 1; each also names a master whose rule never holds, so that
+  // it is asked again before its own master has changed. Informed in this order, the three
+  // pass one hidden question round without end.
+  const auto nie = [](int AID, int AFrage, int AMaster) {
+    return Regel({.ID = AID, .FrageID = AFrage, .VorgabeFrageID = AMaster, .Antwort = "2"});
+  };
+  TEngine kreis(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) +
+                Regel({.ID = 1, .FrageID = 1, .VorgabeFrageID = 2}) + nie(2, 1, 3) +
+                Regel({.ID = 3, .FrageID = 2, .VorgabeFrageID = 3}) + nie(4, 2, 1) +
+                Regel({.ID = 5, .FrageID = 3, .VorgabeFrageID = 1}) + nie(6, 3, 2));
+  TFrageKontext& k1 = kreis.Kontext(1, 1, "1");
+  TFrageKontext& k2 = kreis.Kontext(2, 1, "1");
+  TFrageKontext& k3 = kreis.Kontext(3, 1, "1");
+  kreis.Verknuepfe();
+  k1.AbhaengigeFrageRecords = {&k2, &k3};
+  k2.AbhaengigeFrageRecords = {&k3, &k1};
+  k3.AbhaengigeFrageRecords = {&k1, &k2};
+  k1.SetSichtbar(false);
+  k3.WerteAlleAbhaengigkeitenAus();
+  SetServerContext(vorher);
   const auto lines = home.LogLines();
   ASSERT_EQ(lines.size(), 1u);
-  EXPECT_NE(lines[0].find("Frage 1.1"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("Frage 3.1"), std::string::npos) << lines[0];
 }
 
 TEST(FrageKontext, DuplicateCopiesLinksAndRecordsButNoAnswers) {

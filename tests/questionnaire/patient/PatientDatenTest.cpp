@@ -114,6 +114,13 @@ const std::vector<TFall>& Faelle() {
       {"Behandlungsquartale im Auswertungsjahr", "", "AUFNAHME, ENTLASSUNG, Datei",
        "'2023-01-10', '2023-12-31', 'ehe'", "0"},
       {"Behandlungsquartale im Auswertungsjahr", "", "AUFNAHME", "'2025-03-01'", "0"},
+      // A discharge before the admission: no overlap, as for the days.
+      {"Behandlungsquartale im Auswertungsjahr", "", "AUFNAHME, ENTLASSUNG, Datei",
+       "'2025-01-05', '2024-05-20', 'ehe'", "0"},
+      {"Behandlungsquartale im Auswertungsjahr", "", "AUFNAHME, ENTLASSUNG, Datei",
+       "'2024-05-20', '2024-05-10', 'ehe'", "0"},
+      {"Behandlungstage im Auswertungsjahr", "", "AUFNAHME, ENTLASSUNG, Datei",
+       "'2024-05-20', '2024-05-10', 'ehe'", "0"},
       {"Behandlungsquartale im Auswertungsjahr", "", "Datei", "'aktuell'", ""},
       // Sex on three scales.
       {"Geschlecht", "", "GESCHLECHT", "'m'", "1 - männlich"},
@@ -359,7 +366,7 @@ TEST_P(PatientDatenTest, ANegativePatientReadsNothing) {
 TEST_P(PatientDatenTest, TextsThatDoNotConvertAreErrors) {
   home->Exec(R"(
 INSERT INTO MSPPP (ID, GEBOREN, AUFNAHME, Datei) VALUES
-  (9001, 'unbekannt', '2024-01-01', 'aktuell');
+  (9001, 'unbekannt', '2024-01-01', 'aktuell'), (9002, '1980-01-01', 'abc', 'aktuell');
 INSERT INTO KatalogPatientenAntworten (PatientID, FrageID, Variante, Antwort) VALUES
   (9001, 380, 1, '551'), (9001, 420, 1, 'zwanzig');
 )");
@@ -367,10 +374,15 @@ INSERT INTO KatalogPatientenAntworten (PatientID, FrageID, Variante, Antwort) VA
   if (GetParam() == "SQLite") {
     EXPECT_THROW(quelle->GetAntwortAusDB(9001, "", "Alter bei Aufnahme", ""), EConvertError);
     EXPECT_THROW(quelle->GetAntwortAusDB(9001, "", "Geburtsdatum", "dd.mm.yyyy"), EConvertError);
+    EXPECT_THROW(quelle->GetAntwortAusDB(9001, "", "Geburtsdatum", ""), EConvertError);
+    // Also without a pattern the admission is read as a date.
+    EXPECT_THROW(quelle->GetAntwortAusDB(9002, "", "Aufnahmedatum", ""), EConvertError);
+    EXPECT_THROW(quelle->GetAntwortAusDB(9002, "", "Aufnahmedatum", "dd.mm.yyyy"), EConvertError);
   } else {
     // The ODBC driver hands a date column's text that is no date over as NULL.
     EXPECT_EQ(quelle->GetAntwortAusDB(9001, "", "Alter bei Aufnahme", ""), "");
     EXPECT_EQ(quelle->GetAntwortAusDB(9001, "", "Geburtsdatum", "dd.mm.yyyy"), "");
+    EXPECT_EQ(quelle->GetAntwortAusDB(9002, "", "Aufnahmedatum", ""), "");
   }
   EXPECT_THROW(quelle->GetAntwortAusDB(9001, "", "Erstdiagnose", ""), EConvertError);
   EXPECT_THROW(quelle->GetAntwortAusDB(9001, "", "Alter bei Erstkonsum", ""), EConvertError);

@@ -1,0 +1,48 @@
+#pragma once
+// The steps of the chapter list's rebuild of a patient's engine, shared by the benchmarks that
+// time it: the build as BaueKatalogNeuAuf does it, and the chapter counts.
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "data/Connection.h"
+#include "questionnaire/catalogue/KDSStammDaten.h"
+#include "questionnaire/resources/AufbauKataloge.h"
+
+namespace Qvz::Bench {
+
+inline double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+inline double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// What BaueKatalogNeuAuf does; AVorDemBau sees the engine's connection before the build.
+inline std::unique_ptr<Moduls::Fragen::TFragenMod> Baue(
+    Models::AufbauKataloge::TFragenKataloge& AKataloge, const Data::TConnectionParams& AParams,
+    std::shared_ptr<const Models::KDSStammDaten::TKDSStammdaten> AStammdaten, int APatientID,
+    const std::function<void(Moduls::Fragen::TFragenMod&)>& AVorDemBau = {}) {
+  using Models::AufbauKataloge::TFragenKataloge;
+  auto e = std::make_unique<Moduls::Fragen::TFragenMod>(AParams, std::move(AStammdaten));
+  if (AVorDemBau) AVorDemBau(*e);
+  e->SetKatalogIDListe(AKataloge.GetKatalogIDListe(1, 1));
+  e->CreateListOfFrageKontexten(APatientID, "", TFragenKataloge::GibMandantenIDVonMandantSQLID(1),
+                                1, TFragenKataloge::GetGueltigAm(Today()));
+  return e;
+}
+
+// The chapter list's counts over every chapter of the engine.
+inline int Zaehle(const Moduls::Fragen::TFragenMod& AEngine) {
+  int n = 0;
+  for (const auto& [id, kapitel] : AEngine.ListOfAdvancedKapitel())
+    n += AEngine.GetAnzahlFragenZuKapitel(*kapitel, true, true, true, true) +
+         AEngine.GetAnzahlBeantworteteFragenZuKapitel(*kapitel, true, true, true, true);
+  return n;
+}
+
+}  // namespace Qvz::Bench

@@ -1,0 +1,226 @@
+// Passing a change of visibility on, against a model written as a plain recursion: every
+// dependent re-evaluates, and one whose visibility changes informs its own dependents before
+// the next one is asked, also when it is still passing an earlier change on. On random small
+// networks of rules the engine's walk must give the model's visibilities wherever the model
+// ends; where it would not end, the engine's walk ends and says so in the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <random>
+#include <vector>
+
+#include "base/Settings.h"
+#include "questionnaire/engine/EngineFixture.h"
+
+namespace Qvz::Testing::Engine {
+namespace {
+
+using Models::CustomFragenAbhaengigkeiten::TFragenAbhaengigkeit;
+
+// The recursion as written, with a step limit of its own to tell a walk that does not end.
+class TRekursion {
+ public:
+  explicit TRekursion(int ASchritte) : FRest(ASchritte) {}
+  bool Beendet() const { return FRest >= 0; }
+
+  void WerteAlleAbhaengigkeitenAus(TFrageKontext& AKontext) {
+    if (--FRest < 0) return;
+    const bool vorher = AKontext.GetSichtbar();
+    try {
+      if (const auto ergebnis = AKontext.WerteEinzelneAbhaengigkeitAus())
+        AKontext.SetSichtbar(*ergebnis);
+    } catch (const std::exception&) {
+    }
+    if (AKontext.GetSichtbar() != vorher) InformiereAbhaengigeFragen(AKontext);
+  }
+  void InformiereAbhaengigeFragen(TFrageKontext& AKontext) {
+    for (TFrageKontext* abhaengig : AKontext.AbhaengigeFrageRecords) {
+      if (FRest < 0) return;
+      WerteAlleAbhaengigkeitenAus(*abhaengig);
+    }
+  }
+
+ private:
+  int FRest;
+};
+
+constexpr int kFragen = 6;
+
+// Questions 1 to 6 and a pool of rules of question 100 on each of them: "=" and "<>", values 1
+// and 2, linked "und" or "oder", in term 1 or 2. A network takes its rules from the pool.
+std::string Regelvorrat() {
+  std::string seed = Grundkatalog() + Frage({.ID = 100});
+  for (int f = 1; f <= kFragen; ++f) seed += Frage({.ID = f});
+  int id = 0;
+  for (int f = 1; f <= kFragen; ++f)
+    for (const char* op : {"=", "<>"})
+      for (const char* wert : {"1", "2"})
+        for (const char* link : {"und", "oder"})
+          for (int term : {1, 2})
+            seed += Regel({.ID = ++id,
+                           .FrageID = 100,
+                           .VorgabeFrageID = f,
+                           .TermNummer = term,
+                           .Verknuepfung = link,
+                           .VergleichsOperator = op,
+                           .Antwort = wert});
+  return seed;
+}
+
+// One random network: contexts of the questions 1 to n with answers, visibilities and rules,
+// each dependent linked with the context of every master its rules name, the dependents of a
+// master in any order (a variant made later is linked last), and the context that starts.
+struct TNetz {
+  std::vector<std::unique_ptr<TFrageKontext>> Kontexte;
+  std::size_t Start = 0;
+  bool NurInformieren = false;
+};
+
+struct TBauplan {
+  int Anzahl;
+  std::vector<std::string> Antworten;
+  std::vector<bool> Sichtbar;
+  std::vector<std::vector<const TFragenAbhaengigkeit*>> Regeln;
+  std::vector<std::vector<std::size_t>> Reihenfolge;  // of each master's dependents
+  std::size_t Start;
+  bool NurInformieren;
+};
+
+TBauplan Zufallsplan(std::mt19937& ARng, const std::vector<const TFragenAbhaengigkeit*>& AVorrat) {
+  auto zahl = [&](int AVon, int ABis) {
+    return std::uniform_int_distribution<int>(AVon, ABis)(ARng);
+  };
+  TBauplan p;
+  p.Anzahl = zahl(3, kFragen);
+  for (int i = 0; i < p.Anzahl; ++i) {
+    p.Antworten.push_back(zahl(0, 1) ? "1" : "2");
+    p.Sichtbar.push_back(zahl(0, 1) == 1);
+    std::vector<const TFragenAbhaengigkeit*> regeln;
+    for (int r = zahl(0, 3); r > 0; --r) {
+      // Masters among the network's questions only.
+      const TFragenAbhaengigkeit* regel;
+      do regel = AVorrat[static_cast<std::size_t>(zahl(0, static_cast<int>(AVorrat.size()) - 1))];
+      while (regel->VorgabeFrageID() > p.Anzahl);
+      regeln.push_back(regel);
+    }
+    p.Regeln.push_back(std::move(regeln));
+  }
+  // A third of the networks hold a ring: each member shows as its predecessor and names one
+  // more master whose rule never holds, so that the members are asked out of turn; in some
+  // orders of the dependents a hidden question then goes round without end.
+  if (zahl(0, 2) == 0) {
+    std::vector<int> ring(static_cast<std::size_t>(p.Anzahl));
+    for (int i = 0; i < p.Anzahl; ++i) ring[static_cast<std::size_t>(i)] = i;
+    std::shuffle(ring.begin(), ring.end(), ARng);
+    ring.resize(static_cast<std::size_t>(zahl(2, p.Anzahl)));
+    const auto regel = [&](int AMaster, bool AGilt) {
+      const std::string& antwort = p.Antworten[static_cast<std::size_t>(AMaster)];
+      for (const auto* r : AVorrat)
+        if (r->VorgabeFrageID() == AMaster + 1 && r->VergleichsOperator() == "=" &&
+            (r->Antwort() == antwort) == AGilt && r->Verknuepfung() == "oder" &&
+            r->TermNummer() == 1)
+          return r;
+      return static_cast<const TFragenAbhaengigkeit*>(nullptr);
+    };
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      auto& regeln = p.Regeln[static_cast<std::size_t>(ring[i])];
+      regeln = {regel(ring[(i + ring.size() - 1) % ring.size()], true),
+                regel(zahl(0, p.Anzahl - 1), false)};
+      if (zahl(0, 1)) std::swap(regeln[0], regeln[1]);
+    }
+  }
+  for (auto& regeln : p.Regeln)
+    std::stable_sort(regeln.begin(), regeln.end(), [](const auto* a, const auto* b) {
+      return a->TermNummer() < b->TermNummer();
+    });
+  std::vector<std::size_t> anzahlAbhaengige(static_cast<std::size_t>(p.Anzahl), 0);
+  for (const auto& regeln : p.Regeln)
+    for (const auto* r : regeln)
+      ++anzahlAbhaengige[static_cast<std::size_t>(r->VorgabeFrageID() - 1)];
+  for (const std::size_t n : anzahlAbhaengige) {
+    std::vector<std::size_t> ordnung(n);
+    for (std::size_t i = 0; i < n; ++i) ordnung[i] = i;
+    std::shuffle(ordnung.begin(), ordnung.end(), ARng);
+    p.Reihenfolge.push_back(std::move(ordnung));
+  }
+  p.Start = static_cast<std::size_t>(zahl(0, p.Anzahl - 1));
+  p.NurInformieren = zahl(0, 1) == 1;
+  return p;
+}
+
+TNetz Baue(const TBauplan& APlan, const Models::KDSStammDaten::TKDSStammdaten& AStammdaten) {
+  TNetz netz;
+  for (int i = 0; i < APlan.Anzahl; ++i) {
+    auto k = std::make_unique<TFrageKontext>();
+    k->Frage = &AStammdaten.Fragen().Items().Get(i + 1);
+    k->Variante = 1;
+    k->SetAntwort(APlan.Antworten[static_cast<std::size_t>(i)]);
+    k->SetSichtbar(APlan.Sichtbar[static_cast<std::size_t>(i)]);
+    netz.Kontexte.push_back(std::move(k));
+  }
+  std::vector<std::vector<TFrageKontext*>> abhaengige(netz.Kontexte.size());
+  for (std::size_t i = 0; i < netz.Kontexte.size(); ++i)
+    for (const auto* r : APlan.Regeln[i]) {
+      TFrageKontext& master = *netz.Kontexte[static_cast<std::size_t>(r->VorgabeFrageID() - 1)];
+      netz.Kontexte[i]->Abhaengigkeiten.push_back(r);
+      netz.Kontexte[i]->AbhaengendeFrageRecords.push_back(&master);
+      abhaengige[static_cast<std::size_t>(r->VorgabeFrageID() - 1)].push_back(
+          netz.Kontexte[i].get());
+    }
+  for (std::size_t m = 0; m < netz.Kontexte.size(); ++m)
+    for (const std::size_t j : APlan.Reihenfolge[m])
+      netz.Kontexte[m]->AbhaengigeFrageRecords.push_back(abhaengige[m][j]);
+  netz.Start = APlan.Start;
+  netz.NurInformieren = APlan.NurInformieren;
+  return netz;
+}
+
+std::vector<bool> Sichtbarkeiten(const TNetz& ANetz) {
+  std::vector<bool> v;
+  for (const auto& k : ANetz.Kontexte) v.push_back(k->GetSichtbar());
+  return v;
+}
+
+TEST(Weitergabe, GivesTheVisibilitiesOfTheRecursionWhereverItEnds) {
+  TTestHome home;
+  auto context = std::make_shared<TServerContext>();
+  context->Home = home.Path();
+  const auto vorher = ServerContext();
+  SetServerContext(context);
+  TEngine e(Regelvorrat());
+  std::vector<const TFragenAbhaengigkeit*> vorrat;
+  for (const auto* r : *e.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(100))
+    vorrat.push_back(r);
+
+  std::mt19937 rng(20250);
+  int endlos = 0;
+  for (int n = 0; n < 20000; ++n) {
+    const TBauplan plan = Zufallsplan(rng, vorrat);
+    TNetz modell = Baue(plan, e.Stammdaten());
+    TNetz engine = Baue(plan, e.Stammdaten());
+    TRekursion rekursion(4000);
+    TFrageKontext& start = *modell.Kontexte[modell.Start];
+    if (modell.NurInformieren)
+      rekursion.InformiereAbhaengigeFragen(start);
+    else
+      rekursion.WerteAlleAbhaengigkeitenAus(start);
+    if (engine.NurInformieren)
+      engine.Kontexte[engine.Start]->InformiereAbhaengigeFragen();
+    else
+      engine.Kontexte[engine.Start]->WerteAlleAbhaengigkeitenAus();
+    if (!rekursion.Beendet()) {
+      ++endlos;
+      continue;
+    }
+    ASSERT_EQ(Sichtbarkeiten(engine), Sichtbarkeiten(modell)) << "network " << n;
+  }
+  SetServerContext(vorher);
+  // Some networks flip without end; a walk is cut short, and logged, only there.
+  EXPECT_GT(endlos, 0);
+  EXPECT_EQ(home.LogLines().size(), static_cast<std::size_t>(endlos));
+}
+
+}  // namespace
+}  // namespace Qvz::Testing::Engine
