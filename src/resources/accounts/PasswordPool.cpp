@@ -7,6 +7,8 @@
 #include <chrono>
 #include <exception>
 
+#include "base/BlockingWait.h"
+
 namespace Qvz::Accounts {
 
 struct TPasswordPool::TJob {
@@ -42,6 +44,10 @@ TPasswordPool::TOutcome TPasswordPool::Run(std::function<void()> work,
   if (FStopping || FQueue.size() >= FCapacity) return TOutcome::Busy;
   FQueue.push_back(job);
   FWake.notify_one();
+  lock.unlock();
+  // A hash takes long: an event loop's other connections go to another thread meanwhile.
+  const TBlockingWait marked;
+  lock.lock();
   // The client is looked at now and then while the job waits; once it runs, it is waited
   // for, because it works on the caller's data.
   while (job->State != TJob::TState::Done) {

@@ -367,7 +367,7 @@ void TUserStore::Refresh() {
   RefreshLocked();
 }
 
-void TUserStore::RefreshLocked() {
+TUserStore::TFileStamp TUserStore::Stamp() const {
   TFileStamp stamp;
   struct stat st {};
   if (::stat(FFile.c_str(), &st) == 0) {
@@ -377,6 +377,19 @@ void TUserStore::RefreshLocked() {
     stamp.Size = static_cast<std::uint64_t>(st.st_size);
     stamp.MTimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   }
+  return stamp;
+}
+
+// The stamp was taken before the lock, so that the logins and token checks of all threads do
+// not queue behind each other's stat(). A stamp other than the last read one is looked at
+// again under the lock: a thread that took its stamp before another's re-read must not read
+// the file again, nor log its state twice.
+void TUserStore::RefreshLocked(const TFileStamp& seen) {
+  if (!FStamp || *FStamp != seen) RefreshLocked();
+}
+
+void TUserStore::RefreshLocked() {
+  const TFileStamp stamp = Stamp();
   if (FStamp && *FStamp == stamp) return;
   FStamp = stamp;
   FUsers.clear();
@@ -477,9 +490,10 @@ TLoginResult TUserStore::Check(std::string_view name, std::string_view password,
   const std::string pairKey = folded + "\n" + std::string(client);
   std::string hash;
   bool known = false;
+  const TFileStamp seen = Stamp();
   {
     std::lock_guard lock(FMutex);
-    RefreshLocked();
+    RefreshLocked(seen);
     if (!FUsable) return TLoginResult::StoreUnusable;
     const auto now = Now();
     PurgeFailures(now);
@@ -527,8 +541,9 @@ TLoginResult TUserStore::Check(std::string_view name, std::string_view password,
 
 bool TUserStore::AcceptsToken(std::string_view name, std::int64_t issuedAt) {
   const std::string folded = FoldUserName(name);
+  const TFileStamp seen = Stamp();
   std::lock_guard lock(FMutex);
-  RefreshLocked();
+  RefreshLocked(seen);
   if (!FUsable) return false;
   const auto it = FUsers.find(folded);
   return it != FUsers.end() && issuedAt >= it->second.PasswordChanged;

@@ -137,7 +137,9 @@ class TUserStore {
     std::int64_t PasswordChanged = 0;
   };
 
+  TFileStamp Stamp() const;
   void RefreshLocked();
+  void RefreshLocked(const TFileStamp& seen);
   void PurgeFailures(TTime now);
   bool NameLocked(TNameFailures& n, TTime now) const;
   void RecordFailure(const std::string& pairKey, const std::string& folded, std::string_view name,
