@@ -98,18 +98,13 @@ Rest::THttpResponse TZarnipAppServer::Serve(Rest::THttpRequest& request) {
   };
   ++FRunning;
   TDone done{*this};
-  if (FStopping) {
-    Rest::THttpResponse busy;
-    busy.Status = 503;
-    busy.ContentType = "text/plain";
-    busy.Body = "Service Unavailable";
-    return busy;
-  }
   Rest::THttpResponse response;
+  if (FStopping) {
+    Rest::SetTextReply(response, 503, "Service Unavailable");
+    return response;
+  }
   if (!StripUrlPrefix(request.PathInfo)) {
-    response.Status = 404;
-    response.ContentType = "text/plain";
-    response.Body = "Not Found";
+    Rest::SetTextReply(response, 404, "Not Found");
     return response;
   }
   std::unique_ptr<ZarnipAppWebModuleUnit::TWebModulePool::TLease> module;
@@ -120,11 +115,10 @@ Rest::THttpResponse TZarnipAppServer::Serve(Rest::THttpRequest& request) {
     return response;
   }
   if (!module) {
-    response.Status = 503;
-    response.ContentType = "text/plain; charset=utf-8";
-    response.Body =
-        "Die maximale Anzahl gleichzeitiger Verbindungen wurde überschritten. Versuchen Sie später "
-        "noch erneut";
+    Rest::SetTextReply(response, 503,
+                       "Die maximale Anzahl gleichzeitiger Verbindungen wurde überschritten. "
+                       "Versuchen Sie später noch erneut",
+                       Rest::TCharset::Utf8);
     return response;
   }
   (*module)->HandleRequest(request, response);

@@ -92,9 +92,7 @@ std::string Serialize(const Rest::THttpResponse& r, bool head, bool close,
 
 Rest::THttpResponse PlainReply(int status) {
   Rest::THttpResponse r;
-  r.Status = status;
-  r.ContentType = "text/plain";
-  r.Body = Reason(status);
+  Rest::SetTextReply(r, status, Reason(status));
   return r;
 }
 

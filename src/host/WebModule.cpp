@@ -62,13 +62,12 @@ std::string PathInfoAsJson(const std::string& path) {
 }  // namespace
 
 void ErrorPage(Rest::THttpResponse& response, const std::string& message, const std::string& path) {
-  response.Status = 500;
-  response.ContentType = "text/html; charset=utf-8";
-  response.Body =
-      "<html><head><title>Internal Server Error 500</title></head><body>"
-      "<h1>Internal Server Error 500</h1><p>Exception: " +
-      HtmlEscape(RelativeToServerDirectory(message)) + "</p><hr width=\"100%\"><i>" +
-      HtmlEscape(path) + "</i></body></html>";
+  Rest::SetTextReply(response, 500,
+                     "<html><head><title>Internal Server Error 500</title></head><body>"
+                     "<h1>Internal Server Error 500</h1><p>Exception: " +
+                         HtmlEscape(RelativeToServerDirectory(message)) +
+                         "</p><hr width=\"100%\"><i>" + HtmlEscape(path) + "</i></body></html>",
+                     Rest::TCharset::Utf8, "text/html");
 }
 
 Data::TConnectionParams TProcessSetup::GetConnectionString(TProtokollWriter& log) {

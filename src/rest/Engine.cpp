@@ -43,10 +43,8 @@ std::string Format(std::string text, std::initializer_list<std::string> args) {
 }
 
 void ErrorReply(THttpResponse& response, int status, const std::string& text) {
-  response.Status = status;
   // A server error carries the error's German message.
-  response.ContentType = status >= 500 ? "text/plain; charset=utf-8" : "text/plain";
-  response.Body = text;
+  SetTextReply(response, status, text, status >= 500 ? TCharset::Utf8 : TCharset::Unnamed);
 }
 
 bool TemplateMatches(const std::vector<std::string>& tmpl, const std::vector<std::string>& req) {

@@ -64,4 +64,12 @@ bool THttpRequest::Cookie(std::string_view name, std::string& value) const {
   return false;
 }
 
+void SetTextReply(THttpResponse& response, int status, std::string body, TCharset charset,
+                  std::string_view mediaType) {
+  response.Status = status;
+  response.ContentType = mediaType;
+  if (charset == TCharset::Utf8) response.ContentType += "; charset=utf-8";
+  response.Body = std::move(body);
+}
+
 }  // namespace Qvz::Rest

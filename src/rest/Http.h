@@ -62,6 +62,12 @@ struct THttpResponse {
   }
 };
 
+// Makes the response a text reply of that status, keeping the headers set so far. A text
+// the app reads beyond ASCII (German messages) names its charset.
+enum class TCharset { Unnamed, Utf8 };
+void SetTextReply(THttpResponse& response, int status, std::string body,
+                  TCharset charset = TCharset::Unnamed, std::string_view mediaType = "text/plain");
+
 // An error that carries its HTTP status.
 class EHttpError : public Exception {
  public:
