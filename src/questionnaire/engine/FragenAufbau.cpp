@@ -199,20 +199,20 @@ TFrageKontext& TFragenMod::ErstellePlatzhalter(
     int AKatalogID) {
   const int masterID = AVerweis.VorgabeFrageID;
   // A missing answer type raises the question's own error.
-  const std::string& basisTyp =
-      AVerweis.MasterBasisTyp ? *AVerweis.MasterBasisTyp
-                              : Stammdaten().Fragen().Items().Get(masterID).AntwortTyp().BasisTyp();
+  const Models::CustomAntwortTypen::TAntwortTyp& antwortTyp =
+      AVerweis.BlosserMasterAntwortTyp ? *AVerweis.BlosserMasterAntwortTyp
+                                       : Stammdaten().Fragen().Items().Get(masterID).AntwortTyp();
   auto platzhalter = std::make_unique<TFrageKontext>();
   platzhalter->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
     DoOnGetFrageKontext(AFrageID, AVar, AKontext);
   });
   platzhalter->SetSichtbar(true);
-  // The bare records are shared: a build makes thousands of placeholders.
-  const auto& index = Stammdaten().FragenVonDenenIchAbhaenge();
-  platzhalter->SetPlatzhalter(*AVerweis.BlosseMasterFrage, index.LeererKatalog(),
-                              index.LeererAntwortTyp());
+  // The bare records are shared: a build makes thousands of placeholders. The answer type
+  // tells what the master is; the placeholder's own base type stays empty, so that the build
+  // does not answer it from the patient data as if it were the master.
+  platzhalter->SetPlatzhalter(*AVerweis.BlosseMasterFrage,
+                              Stammdaten().FragenVonDenenIchAbhaenge().LeererKatalog(), antwortTyp);
   platzhalter->Variante = 1;
-  platzhalter->BasisTyp = basisTyp;
   platzhalter->SetAntwort(GetAntwort(masterID, 1, AKatalogID, FPatientID, FPatNr));
   return RegistrierePlatzhalter(std::move(platzhalter));
 }
