@@ -173,17 +173,21 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
     AFrageKontext.Abhaengigkeiten.push_back(verweis.Regel);
     const int masterID = verweis.VorgabeFrageID;
     TFrageKontext* zuletzt = nullptr;
-    if (TFrageKontext* master = FindeKontext(masterID, AFrageKontext.Variante)) {
+    TFrageKontext* master = FindeKontext(masterID, AFrageKontext.Variante);
+    TFrageKontext* erster = master ? nullptr : KontextDerErstenVariante(masterID);
+    // In variant 1 the master's first remaining variant stands in for a deleted variant 1.
+    if (!master && AFrageKontext.Variante == 1) master = erster;
+    if (master) {
       if (master->AdvancedThema().Wiederholbar() && AFrageKontext.AdvancedThema().Wiederholbar()) {
         verbinde(*master);
         zuletzt = master;
       } else {
-        for (int v = 1; TFrageKontext* m = FindeKontext(masterID, v); ++v) {
-          verbinde(*m);
-          zuletzt = m;
-        }
+        FuerJedeVariante(masterID, [&](TFrageKontext& m) {
+          verbinde(m);
+          zuletzt = &m;
+        });
       }
-    } else if (TFrageKontext* erster = FindeKontext(masterID, 1)) {
+    } else if (erster) {
       verbinde(*erster);
       zuletzt = erster;
     } else {

@@ -160,13 +160,17 @@ void TFragenMod::FuelleLueckenInWiederholern() {
       einzelwert = WirdEinzelwertAutomatischGezaehlt(FPatientID, FPatNr, FMandantID, FMandantSQLID);
     AKontext.SetWirdEinzelwertAutomatischGezaehlt(*einzelwert);
   };
+  std::vector<int> varianten;
   for (const auto& [themaID, fragen] : Stammdaten().MeineWiederholer().Items()) {
     const auto aktiv = [&](const TFrage* q) { return IstKatalogAktiv(q->KatalogID()); };
-    for (int n = 1;; ++n) {
-      const bool existiert = std::any_of(fragen.begin(), fragen.end(), [&](const TFrage* q) {
-        return aktiv(q) && FindeKontext(q->ID(), n);
-      });
-      if (!existiert) break;
+    // Every variant that one of the block's questions holds, also after a deleted one.
+    varianten.clear();
+    for (const TFrage* q : fragen)
+      if (aktiv(q))
+        FuerJedeVariante(q->ID(), [&](const TFrageKontext& k) { varianten.push_back(k.Variante); });
+    std::sort(varianten.begin(), varianten.end());
+    varianten.erase(std::unique(varianten.begin(), varianten.end()), varianten.end());
+    for (int n : varianten) {
       for (const TFrage* q : fragen) {
         if (!aktiv(q) || FindeKontext(q->ID(), n)) continue;
         auto k = ErstelleFrageKontext(*q, n);

@@ -214,13 +214,16 @@ TFrageKontext* TFrageKontext::GetKontext(int AFrageID, int AVariante) const {
   return kontext;
 }
 
+int TFrageKontext::NaechsteVariante(int AFrageID, int AVariante) const {
+  return fOnGetNaechsteVariante ? fOnGetNaechsteVariante(AFrageID, AVariante) : 0;
+}
+
 int TFrageKontext::ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage,
                                           std::string_view AWert, int AGenug) const {
   int anzahl = 0;
-  for (int i = 1; anzahl < AGenug; ++i) {
+  for (int i = 1; i != 0 && anzahl < AGenug; i = NaechsteVariante(AVorgabeFrage.FrageID(), i)) {
     const TFrageKontext* k = GetKontext(AVorgabeFrage.FrageID(), i);
-    if (!k) break;
-    if (WertTeilDerAntwort(*k) == AWert) ++anzahl;
+    if (k && WertTeilDerAntwort(*k) == AWert) ++anzahl;
   }
   return anzahl;
 }
@@ -390,6 +393,7 @@ void TFrageKontext::MeldeZyklus(TFrageKontext& AKontext) {
 std::unique_ptr<TFrageKontext> TFrageKontext::DupliziereFrageKontext() const {
   auto k = std::make_unique<TFrageKontext>();
   k->fOnGetFrageKontext = fOnGetFrageKontext;
+  k->fOnGetNaechsteVariante = fOnGetNaechsteVariante;
   k->fReadOnly = fReadOnly;
   k->fSichtbar = fSichtbar;
   k->HatAbhaengigeFragen = HatAbhaengigeFragen;

@@ -34,6 +34,9 @@ class TFrageKontext;
 // or null when the engine holds none.
 using TOnGetFrageKontext =
     std::function<void(int AFrageID, int AVariante, TFrageKontext*& FrageKontext)>;
+// The lowest variant above AVariante in which the engine holds a context of the question, 0
+// when there is none, so that a walk over the variants passes the gaps deleted blocks leave.
+using TOnGetNaechsteVariante = std::function<int(int AFrageID, int AVariante)>;
 
 // One term of a visibility evaluation; the link is a rule's own text.
 struct TAuswertung {
@@ -131,6 +134,9 @@ class TFrageKontext {
   const TAdvancedKapitel& AdvancedKapitel() const { return fAdvancedKapitel; }
   const TOnGetFrageKontext& OnGetFrageKontext() const { return fOnGetFrageKontext; }
   void SetOnGetFrageKontext(TOnGetFrageKontext AValue) { fOnGetFrageKontext = std::move(AValue); }
+  void SetOnGetNaechsteVariante(TOnGetNaechsteVariante AValue) {
+    fOnGetNaechsteVariante = std::move(AValue);
+  }
 
   // The question's sort value plus ten thousand per variant; 0 without a question.
   int GetSortierung() const;
@@ -168,6 +174,7 @@ class TFrageKontext {
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
   TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
+  int NaechsteVariante(int AFrageID, int AVariante) const;
   int ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage, std::string_view AWert,
                              int AGenug) const;
   bool Vergleiche(const TFrageKontext& AVorgabeFrage, std::string_view AFrageAntwort,
@@ -191,6 +198,7 @@ class TFrageKontext {
   TAdvancedThema fAdvancedThema;
   TAdvancedKapitel fAdvancedKapitel;
   TOnGetFrageKontext fOnGetFrageKontext;
+  TOnGetNaechsteVariante fOnGetNaechsteVariante;
   // The ordered list that holds the context (one at most), so that the list knows whether it
   // holds a context without a scan.
   const Moduls::Fragen::TListOfSortedKontexten* fListe = nullptr;

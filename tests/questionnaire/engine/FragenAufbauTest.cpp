@@ -166,6 +166,25 @@ TEST_F(FragenAufbau, DependentsAreLinkedAndAMissingMasterGetsAPlaceholder) {
   EXPECT_TRUE(p->AbhaengigeFrageRecords.empty());
 }
 
+// 32 depends on 10, stored in variants 1 and 3; 33 on 34, stored in variants 2 and 3 only.
+TEST(FragenAufbauVerknuepfung, ADependentIsLinkedWithEveryVariantOfItsMaster) {
+  TEngine e(Seed() + Frage({.ID = 32, .Sortierung = 21}) + Frage({.ID = 33, .Sortierung = 22}) +
+            Frage({.ID = 34, .Sortierung = 23}) +
+            Regel({.ID = 3, .FrageID = 32, .VorgabeFrageID = 10}) +
+            Regel({.ID = 4, .FrageID = 33, .VorgabeFrageID = 34}) + Antwort(7, 34, 3, "1") +
+            Antwort(7, 34, 2, "0"));
+  e->CreateListOfFrageKontexten(7, "", "M1", 1, EncodeDate(2026, 1, 1));
+  TFrageKontext& d32 = e->GetKontext(32, 1);
+  EXPECT_EQ(d32.AbhaengendeFrageRecords,
+            (std::vector<TFrageKontext*>{&e->GetKontext(10, 1), &e->GetKontext(10, 3)}));
+  EXPECT_EQ(e->GetKontext(10, 3).AbhaengigeFrageRecords, std::vector<TFrageKontext*>{&d32});
+  TFrageKontext& d33 = e->GetKontext(33, 1);
+  EXPECT_EQ(d33.AbhaengendeFrageRecords,
+            (std::vector<TFrageKontext*>{&e->GetKontext(34, 2), &e->GetKontext(34, 3)}));
+  EXPECT_EQ(e->FindeKontext(34, 1), nullptr);
+  EXPECT_TRUE(d33.GetSichtbar());
+}
+
 // A placeholder made for a dependent of the facility catalogue holds the facility's stored text
 // of the master, not the patient's answer and not the labelled text of a loaded store.
 TEST(FragenAufbauPlatzhalter, AFacilityDependentsPlaceholderHoldsTheFacilitysStoredText) {
