@@ -170,7 +170,10 @@ class TFragenMod {
     return nullptr;
   }
   bool IstWaehlbar(const TFrageKontext& AKontext, int AKapitelID) const;
+  // Open: every question is asked for, or the question's first variant is unanswered.
   bool IstOffen(const TFrageKontext& AKontext) const;
+  // KontextDerErstenVariante; the not-found error of variant 1 when the engine holds none.
+  TFrageKontext& GetKontextDerErstenVariante(int AFrageID) const;
   int KatalogIDVon(const TFrageKontext& AKontext) const;
   // Where the topic walk may stop: active, visible, in another topic, filtered, open.
   bool IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const;
