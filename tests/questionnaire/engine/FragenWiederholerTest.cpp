@@ -270,6 +270,26 @@ TEST(WiederholerBlock, CopyLinksWithinTheBlockToTheNewVariantAndKeepsOutsideMast
   EXPECT_EQ(abhaengig2.GetAntwort(), "");
 }
 
+// 10 stands outside the block and depends on 61 and 62; the copy lists each new variant behind
+// the variants of the same master, as a build would.
+TEST(WiederholerBlock, ADependentOutsideTheBlockGetsTheCopyAsAMaster) {
+  TRechenEngine e(BlockSeed());
+  TFrageKontext& aussen = e.Kontext(10);
+  e.Kontext(60);
+  TFrageKontext& m61 = e.Kontext(61);
+  TFrageKontext& m62 = e.Kontext(62);
+  TRechenEngine::Verbinde(aussen, m61);
+  TRechenEngine::Verbinde(aussen, m62);
+  e->DupliziereWiederholerBlock(2, 2);
+  TFrageKontext& k61 = e->GetKontext(61, 2);
+  TFrageKontext& k62 = e->GetKontext(62, 2);
+  EXPECT_EQ(aussen.AbhaengendeFrageRecords, (std::vector<TFrageKontext*>{&m61, &k61, &m62, &k62}));
+  EXPECT_EQ(k61.AbhaengigeFrageRecords, std::vector<TFrageKontext*>{&aussen});
+  // Deleting the copy takes it out again.
+  e->LoescheWiederholerBlockAusListOfFrageKontexte(2, 2);
+  EXPECT_EQ(aussen.AbhaengendeFrageRecords, (std::vector<TFrageKontext*>{&m61, &m62}));
+}
+
 TEST(WiederholerBlock, UnknownTopicFails) {
   TRechenEngine e(BlockSeed());
   EXPECT_THROW(e->DupliziereWiederholerBlock(1, 2), EListError);
