@@ -175,8 +175,7 @@ std::unique_ptr<TFrageKontext> TFragenMod::ErstelleFrageKontext(
   k->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
     DoOnGetFrageKontext(AFrageID, AVar, AKontext);
   });
-  k->SetOnGetNaechsteVariante(
-      [this](int AFrageID, int AVariante) { return NaechsteVariante(AFrageID, AVariante); });
+  k->SetKontextVarianten(&FListOfFrageKontexten);
   k->SetSichtbar(true);
   k->SetReadOnly(true);
   k->Frage = &frage;

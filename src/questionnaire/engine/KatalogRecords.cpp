@@ -5,6 +5,7 @@
 #include "base/ProtokollWriter.h"
 #include "base/Regional.h"
 #include "questionnaire/catalogue/Generics.h"
+#include "questionnaire/engine/ListOfFrageKontexten.h"
 
 namespace Qvz::Statics::KatalogRecords {
 namespace {
@@ -215,7 +216,7 @@ TFrageKontext* TFrageKontext::GetKontext(int AFrageID, int AVariante) const {
 }
 
 int TFrageKontext::NaechsteVariante(int AFrageID, int AVariante) const {
-  return fOnGetNaechsteVariante ? fOnGetNaechsteVariante(AFrageID, AVariante) : 0;
+  return fKontextVarianten ? fKontextVarianten->NaechsteVariante(AFrageID, AVariante) : 0;
 }
 
 int TFrageKontext::ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage,
@@ -393,7 +394,7 @@ void TFrageKontext::MeldeZyklus(TFrageKontext& AKontext) {
 std::unique_ptr<TFrageKontext> TFrageKontext::DupliziereFrageKontext() const {
   auto k = std::make_unique<TFrageKontext>();
   k->fOnGetFrageKontext = fOnGetFrageKontext;
-  k->fOnGetNaechsteVariante = fOnGetNaechsteVariante;
+  k->fKontextVarianten = fKontextVarianten;
   k->fReadOnly = fReadOnly;
   k->fSichtbar = fSichtbar;
   k->HatAbhaengigeFragen = HatAbhaengigeFragen;

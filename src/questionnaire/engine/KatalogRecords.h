@@ -19,7 +19,8 @@
 
 namespace Qvz::Moduls::Fragen {
 class TListOfSortedKontexten;
-}
+class TListOfFrageKontexten;
+}  // namespace Qvz::Moduls::Fragen
 
 namespace Qvz::Statics::KatalogRecords {
 
@@ -34,9 +35,6 @@ class TFrageKontext;
 // or null when the engine holds none.
 using TOnGetFrageKontext =
     std::function<void(int AFrageID, int AVariante, TFrageKontext*& FrageKontext)>;
-// The lowest variant above AVariante in which the engine holds a context of the question, 0
-// when there is none, so that a walk over the variants passes the gaps deleted blocks leave.
-using TOnGetNaechsteVariante = std::function<int(int AFrageID, int AVariante)>;
 
 // One term of a visibility evaluation; the link is a rule's own text.
 struct TAuswertung {
@@ -134,8 +132,10 @@ class TFrageKontext {
   const TAdvancedKapitel& AdvancedKapitel() const { return fAdvancedKapitel; }
   const TOnGetFrageKontext& OnGetFrageKontext() const { return fOnGetFrageKontext; }
   void SetOnGetFrageKontext(TOnGetFrageKontext AValue) { fOnGetFrageKontext = std::move(AValue); }
-  void SetOnGetNaechsteVariante(TOnGetNaechsteVariante AValue) {
-    fOnGetNaechsteVariante = std::move(AValue);
+  // The engine's contexts by key, which know the variants each question has, so that a walk
+  // over a question's variants passes the gaps deleted blocks leave.
+  void SetKontextVarianten(const Moduls::Fragen::TListOfFrageKontexten* AValue) {
+    fKontextVarianten = AValue;
   }
 
   // The question's sort value plus ten thousand per variant; 0 without a question.
@@ -174,6 +174,8 @@ class TFrageKontext {
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
   TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
+  // The lowest variant above AVariante in which the engine holds a context of the question; 0
+  // when there is none.
   int NaechsteVariante(int AFrageID, int AVariante) const;
   int ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage, std::string_view AWert,
                              int AGenug) const;
@@ -198,7 +200,7 @@ class TFrageKontext {
   TAdvancedThema fAdvancedThema;
   TAdvancedKapitel fAdvancedKapitel;
   TOnGetFrageKontext fOnGetFrageKontext;
-  TOnGetNaechsteVariante fOnGetNaechsteVariante;
+  const Moduls::Fragen::TListOfFrageKontexten* fKontextVarianten = nullptr;
   // The ordered list that holds the context (one at most), so that the list knows whether it
   // holds a context without a scan.
   const Moduls::Fragen::TListOfSortedKontexten* fListe = nullptr;
