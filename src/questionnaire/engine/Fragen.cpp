@@ -54,6 +54,12 @@ TFrageKontext& TFragenMod::GetKontext(int AFrageID, int AVariante) const {
   throw Models::CustomKDSListe::EEintragNichtGefunden(Key(AFrageID, AVariante));
 }
 
+TFrageKontext* TFragenMod::KontextDerErstenVariante(int AFrageID) const {
+  if (TFrageKontext* k = FindeKontext(AFrageID, 1)) return k;
+  const int v = NaechsteVariante(AFrageID, 1);
+  return v != 0 ? FindeKontext(AFrageID, v) : nullptr;
+}
+
 void TFragenMod::DeleteAntwort(int AFrageID, int AVariante) {
   if (!FPatientenKDS) throw Exception("Die Antworten des Patienten sind nicht geladen.");
   FPatientenKDS->DeleteAntwort(FPatientID, FPatNr, AFrageID, AVariante);
@@ -170,6 +176,7 @@ std::unique_ptr<TFrageKontext> TFragenMod::ErstelleFrageKontext(
   k->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
     DoOnGetFrageKontext(AFrageID, AVar, AKontext);
   });
+  k->SetKontextVarianten(&FListOfFrageKontexten);
   k->SetSichtbar(true);
   k->SetReadOnly(true);
   k->Frage = &frage;

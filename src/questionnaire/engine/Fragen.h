@@ -71,6 +71,21 @@ class TFragenMod {
   TFrageKontext* FindeKontext(int AFrageID, int AVariante) const;
   // The context of the key; EListError "Eintrag nicht gefunden" when there is none.
   TFrageKontext& GetKontext(int AFrageID, int AVariante) const;
+  // The lowest variant above AVariante in which the engine holds a context of the question; 0
+  // when there is none.
+  int NaechsteVariante(int AFrageID, int AVariante) const {
+    return FListOfFrageKontexten.NaechsteVariante(AFrageID, AVariante);
+  }
+  // Each context of the question, every variant the engine holds, in ascending order and past
+  // the gaps that deleted blocks leave. The action adds and removes no context.
+  template <class Aktion>
+  void FuerJedeVariante(int AFrageID, Aktion AAktion) const {
+    for (int v = 1; v != 0; v = NaechsteVariante(AFrageID, v))
+      if (TFrageKontext* k = FindeKontext(AFrageID, v)) AAktion(*k);
+  }
+  // The context of the question in variant 1 or, when that block was deleted, in its lowest
+  // variant; null when the engine holds none.
+  TFrageKontext* KontextDerErstenVariante(int AFrageID) const;
 
   // Deletes the stored answer of the engine's patient.
   void DeleteAntwort(int AFrageID, int AVariante);
@@ -155,7 +170,10 @@ class TFragenMod {
     return nullptr;
   }
   bool IstWaehlbar(const TFrageKontext& AKontext, int AKapitelID) const;
+  // Open: every question is asked for, or the question's first variant is unanswered.
   bool IstOffen(const TFrageKontext& AKontext) const;
+  // KontextDerErstenVariante; the not-found error of variant 1 when the engine holds none.
+  TFrageKontext& GetKontextDerErstenVariante(int AFrageID) const;
   int KatalogIDVon(const TFrageKontext& AKontext) const;
   // Where the topic walk may stop: active, visible, in another topic, filtered, open.
   bool IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const;
@@ -263,7 +281,7 @@ class TFragenMod {
   // The facility's stored text of the question and variant.
   std::string EinrichtungsText(TPatientenKDS& AKDS, int AFrageID, int AVariante);
   // The contexts that stand for source question AQuelle of the computed context: its own
-  // variant in the same topic, otherwise every variant up to the first gap.
+  // variant in the same topic, otherwise every variant.
   std::vector<TFrageKontext*> KontexteFuerQuelle(const TFrage& AQuelle,
                                                  const TFrageKontext& AFrageKontext) const;
 

@@ -173,17 +173,21 @@ void TFragenMod::ErmittleAbhaengigkeitsListenFuerFrageFrame(TFrageKontext& AFrag
     AFrageKontext.Abhaengigkeiten.push_back(verweis.Regel);
     const int masterID = verweis.VorgabeFrageID;
     TFrageKontext* zuletzt = nullptr;
-    if (TFrageKontext* master = FindeKontext(masterID, AFrageKontext.Variante)) {
+    TFrageKontext* master = FindeKontext(masterID, AFrageKontext.Variante);
+    TFrageKontext* erster = master ? nullptr : KontextDerErstenVariante(masterID);
+    // In variant 1 the master's first remaining variant stands in for a deleted variant 1.
+    if (!master && AFrageKontext.Variante == 1) master = erster;
+    if (master) {
       if (master->AdvancedThema().Wiederholbar() && AFrageKontext.AdvancedThema().Wiederholbar()) {
         verbinde(*master);
         zuletzt = master;
       } else {
-        for (int v = 1; TFrageKontext* m = FindeKontext(masterID, v); ++v) {
-          verbinde(*m);
-          zuletzt = m;
-        }
+        FuerJedeVariante(masterID, [&](TFrageKontext& m) {
+          verbinde(m);
+          zuletzt = &m;
+        });
       }
-    } else if (TFrageKontext* erster = FindeKontext(masterID, 1)) {
+    } else if (erster) {
       verbinde(*erster);
       zuletzt = erster;
     } else {
@@ -199,20 +203,20 @@ TFrageKontext& TFragenMod::ErstellePlatzhalter(
     int AKatalogID) {
   const int masterID = AVerweis.VorgabeFrageID;
   // A missing answer type raises the question's own error.
-  const std::string& basisTyp =
-      AVerweis.MasterBasisTyp ? *AVerweis.MasterBasisTyp
-                              : Stammdaten().Fragen().Items().Get(masterID).AntwortTyp().BasisTyp();
+  const Models::CustomAntwortTypen::TAntwortTyp& antwortTyp =
+      AVerweis.BlosserMasterAntwortTyp ? *AVerweis.BlosserMasterAntwortTyp
+                                       : Stammdaten().Fragen().Items().Get(masterID).AntwortTyp();
   auto platzhalter = std::make_unique<TFrageKontext>();
   platzhalter->SetOnGetFrageKontext([this](int AFrageID, int AVar, TFrageKontext*& AKontext) {
     DoOnGetFrageKontext(AFrageID, AVar, AKontext);
   });
   platzhalter->SetSichtbar(true);
-  // The bare records are shared: a build makes thousands of placeholders.
-  const auto& index = Stammdaten().FragenVonDenenIchAbhaenge();
-  platzhalter->SetPlatzhalter(*AVerweis.BlosseMasterFrage, index.LeererKatalog(),
-                              index.LeererAntwortTyp());
+  // The bare records are shared: a build makes thousands of placeholders. The answer type
+  // tells what the master is; the placeholder's own base type stays empty, so that the build
+  // does not answer it from the patient data as if it were the master.
+  platzhalter->SetPlatzhalter(*AVerweis.BlosseMasterFrage,
+                              Stammdaten().FragenVonDenenIchAbhaenge().LeererKatalog(), antwortTyp);
   platzhalter->Variante = 1;
-  platzhalter->BasisTyp = basisTyp;
   platzhalter->SetAntwort(GetAntwort(masterID, 1, AKatalogID, FPatientID, FPatNr));
   return RegistrierePlatzhalter(std::move(platzhalter));
 }

@@ -47,11 +47,7 @@ std::vector<TFrageKontext*> TFragenMod::KontexteFuerQuelle(
     if (TFrageKontext* k = FindeKontext(AQuelle.ID(), AFrageKontext.Variante)) return {k};
   }
   std::vector<TFrageKontext*> kontexte;
-  for (int v = 1;; ++v) {
-    TFrageKontext* k = FindeKontext(AQuelle.ID(), v);
-    if (!k) break;
-    kontexte.push_back(k);
-  }
+  FuerJedeVariante(AQuelle.ID(), [&](TFrageKontext& k) { kontexte.push_back(&k); });
   return kontexte;
 }
 
@@ -135,11 +131,7 @@ void TFragenMod::InformiereSummenRecords(const TFrageKontext& AFrageKontext) {
   for (const auto* r : *zeilen) {
     const TFrage& summenFrage = stammdaten.Fragen().Items().Get(r->FrageID());
     if (summenFrage.ThemaID() != AFrageKontext.AdvancedThema().ID()) {
-      for (int v = 1;; ++v) {
-        TFrageKontext* k = FindeKontext(summenFrage.ID(), v);
-        if (!k) break;
-        BildeSumme(*k);
-      }
+      FuerJedeVariante(summenFrage.ID(), [&](TFrageKontext& k) { BildeSumme(k); });
     } else {
       BildeSumme(GetKontext(summenFrage.ID(), AFrageKontext.Variante));
     }

@@ -39,8 +39,13 @@ bool TFragenMod::IstWaehlbar(const TFrageKontext& AKontext, int AKapitelID) cons
          AKontext.Frage->KapitelID() == AKapitelID && PruefeDokuzeitpunktFilter(AKontext.FrageID());
 }
 
+TFrageKontext& TFragenMod::GetKontextDerErstenVariante(int AFrageID) const {
+  if (TFrageKontext* k = KontextDerErstenVariante(AFrageID)) return *k;
+  return GetKontext(AFrageID, 1);  // the not-found error
+}
+
 bool TFragenMod::IstOffen(const TFrageKontext& AKontext) const {
-  return FAlleFragen || GetKontext(AKontext.FrageID(), 1).GetAntwort().empty();
+  return FAlleFragen || GetKontextDerErstenVariante(AKontext.FrageID()).GetAntwort().empty();
 }
 
 bool TFragenMod::IstInAnderemThema(const TFrageKontext& AKontext, int AThemenID) const {
@@ -73,14 +78,14 @@ TFrageKontext* TFragenMod::HoleVorherigeFrage(int AKapitelID, int AFrageID, int 
 
 TFrageKontext* TFragenMod::HoleNaechstesThema(int AKapitelID, int AThemenID, int AFrageID) const {
   if (AThemenID == 0) return HoleNaechsteFrage(AKapitelID, 0, 0);
-  const int start = FListOfSortedKontexten.IndexOf(&GetKontext(AFrageID, 1)) + 1;
+  const int start = FListOfSortedKontexten.IndexOf(&GetKontextDerErstenVariante(AFrageID)) + 1;
   return Suche(start, true,
                [&](const TFrageKontext& k) { return IstInAnderemThema(k, AThemenID); });
 }
 
 TFrageKontext* TFragenMod::HoleVorherigesThema(int AKapitelID, int AThemenID, int AFrageID) const {
   if (AThemenID == 0) return HoleVorherigeFrage(AKapitelID, 0, 0);
-  const int start = FListOfSortedKontexten.IndexOf(&GetKontext(AFrageID, 1)) - 1;
+  const int start = FListOfSortedKontexten.IndexOf(&GetKontextDerErstenVariante(AFrageID)) - 1;
   return Suche(start, false,
                [&](const TFrageKontext& k) { return IstInAnderemThema(k, AThemenID); });
 }
@@ -92,9 +97,9 @@ TFrageKontext* TFragenMod::HoleFrageNachBlock(int AKapitelID, int AFrageID, int 
     if (!IstWaehlbar(k, AKapitelID) || GehoertFrageZuFragenBlock(k, block)) return false;
     if (FAlleFragen) return true;
     // A question after the block is usually not repeated: without a context in the block's
-    // variant its variant 1 decides, and without that it is passed over.
+    // variant its first variant decides.
     const TFrageKontext* offen = FindeKontext(k.FrageID(), AVariante);
-    if (!offen) offen = FindeKontext(k.FrageID(), 1);
+    if (!offen) offen = KontextDerErstenVariante(k.FrageID());
     return offen && offen->GetAntwort().empty();
   });
 }

@@ -62,11 +62,9 @@ std::string TFragenMod::ErmittleAntworten(int AFrageID, int AVariante,
       if (const TFrageKontext* mk = FindeKontext(master.ID(), AVariante))
         LeseAntwortAusMasterKontext(individuell, *mk, zeile, AntwortenQry, text);
     } else {
-      for (int v = 1;; ++v) {
-        const TFrageKontext* mk = FindeKontext(master.ID(), v);
-        if (!mk) break;
-        LeseAntwortAusMasterKontext(individuell, *mk, zeile, AntwortenQry, text);
-      }
+      FuerJedeVariante(master.ID(), [&](const TFrageKontext& mk) {
+        LeseAntwortAusMasterKontext(individuell, mk, zeile, AntwortenQry, text);
+      });
     }
   }
   const auto& typ = frage.AntwortTyp();

@@ -29,6 +29,17 @@ void FuegeHinzu(std::vector<TFrageKontext*>& AListe, TFrageKontext* AKontext) {
   if (std::find(AListe.begin(), AListe.end(), AKontext) == AListe.end()) AListe.push_back(AKontext);
 }
 
+// A new variant among a dependent's masters, behind the master's lower variants, as a build
+// lists them.
+void FuegeVarianteEin(std::vector<TFrageKontext*>& AMaster, TFrageKontext* AVariante) {
+  if (std::find(AMaster.begin(), AMaster.end(), AVariante) != AMaster.end()) return;
+  auto hinter = AMaster.end();
+  for (auto it = AMaster.begin(); it != AMaster.end(); ++it)
+    if ((*it)->FrageID() == AVariante->FrageID() && (*it)->Variante < AVariante->Variante)
+      hinter = it + 1;
+  AMaster.insert(hinter, AVariante);
+}
+
 // Several writes of one block: all or none reach the table, and the store's cache stays in
 // step with it when they fail.
 template <class Schreibe>
@@ -95,6 +106,10 @@ void TFragenMod::DupliziereWiederholerBlock(int AThemenID, int AVariante) {
             std::find(informiert.begin(), informiert.end(), quelle) != informiert.end())
           FuegeHinzu(m->AbhaengigeFrageRecords, c);
       }
+      // A dependent outside any block reads every variant of its master, the copy too.
+      for (TFrageKontext* d : c->AbhaengigeFrageRecords)
+        if (!GleichesThema(*d, *c) && !d->AdvancedThema().Wiederholbar())
+          FuegeVarianteEin(d->AbhaengendeFrageRecords, c);
     }
   } catch (...) {
     const int marker = FIndexDesGeloeschtenKontext;
@@ -160,13 +175,17 @@ void TFragenMod::FuelleLueckenInWiederholern() {
       einzelwert = WirdEinzelwertAutomatischGezaehlt(FPatientID, FPatNr, FMandantID, FMandantSQLID);
     AKontext.SetWirdEinzelwertAutomatischGezaehlt(*einzelwert);
   };
+  std::vector<int> varianten;
   for (const auto& [themaID, fragen] : Stammdaten().MeineWiederholer().Items()) {
     const auto aktiv = [&](const TFrage* q) { return IstKatalogAktiv(q->KatalogID()); };
-    for (int n = 1;; ++n) {
-      const bool existiert = std::any_of(fragen.begin(), fragen.end(), [&](const TFrage* q) {
-        return aktiv(q) && FindeKontext(q->ID(), n);
-      });
-      if (!existiert) break;
+    // Every variant that one of the block's questions holds, also after a deleted one.
+    varianten.clear();
+    for (const TFrage* q : fragen)
+      if (aktiv(q))
+        FuerJedeVariante(q->ID(), [&](const TFrageKontext& k) { varianten.push_back(k.Variante); });
+    std::sort(varianten.begin(), varianten.end());
+    varianten.erase(std::unique(varianten.begin(), varianten.end()), varianten.end());
+    for (int n : varianten) {
       for (const TFrage* q : fragen) {
         if (!aktiv(q) || FindeKontext(q->ID(), n)) continue;
         auto k = ErstelleFrageKontext(*q, n);

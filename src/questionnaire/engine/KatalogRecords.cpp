@@ -6,6 +6,7 @@
 #include "base/ProtokollWriter.h"
 #include "base/Regional.h"
 #include "questionnaire/catalogue/Generics.h"
+#include "questionnaire/engine/ListOfFrageKontexten.h"
 
 namespace Qvz::Statics::KatalogRecords {
 namespace {
@@ -280,13 +281,16 @@ TFrageKontext* TFrageKontext::GetKontext(int AFrageID, int AVariante) const {
   return kontext;
 }
 
+int TFrageKontext::NaechsteVariante(int AFrageID, int AVariante) const {
+  return fKontextVarianten ? fKontextVarianten->NaechsteVariante(AFrageID, AVariante) : 0;
+}
+
 int TFrageKontext::ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage,
                                           std::string_view AWert, int AGenug) const {
   int anzahl = 0;
-  for (int i = 1; anzahl < AGenug; ++i) {
+  for (int i = 1; i != 0 && anzahl < AGenug; i = NaechsteVariante(AVorgabeFrage.FrageID(), i)) {
     const TFrageKontext* k = GetKontext(AVorgabeFrage.FrageID(), i);
-    if (!k) break;
-    if (WertTeilDerAntwort(*k) == AWert) ++anzahl;
+    if (k && WertTeilDerAntwort(*k) == AWert) ++anzahl;
   }
   return anzahl;
 }
@@ -445,6 +449,7 @@ void TFrageKontext::MeldeZyklus(TFrageKontext& AKontext) {
 std::unique_ptr<TFrageKontext> TFrageKontext::DupliziereFrageKontext() const {
   auto k = std::make_unique<TFrageKontext>();
   k->fOnGetFrageKontext = fOnGetFrageKontext;
+  k->fKontextVarianten = fKontextVarianten;
   k->fReadOnly = fReadOnly;
   k->fSichtbar = fSichtbar;
   k->HatAbhaengigeFragen = HatAbhaengigeFragen;

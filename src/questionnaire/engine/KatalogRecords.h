@@ -19,7 +19,8 @@
 
 namespace Qvz::Moduls::Fragen {
 class TListOfSortedKontexten;
-}
+class TListOfFrageKontexten;
+}  // namespace Qvz::Moduls::Fragen
 
 namespace Qvz::Statics::KatalogRecords {
 
@@ -131,6 +132,11 @@ class TFrageKontext {
   const TAdvancedKapitel& AdvancedKapitel() const { return fAdvancedKapitel; }
   const TOnGetFrageKontext& OnGetFrageKontext() const { return fOnGetFrageKontext; }
   void SetOnGetFrageKontext(TOnGetFrageKontext AValue) { fOnGetFrageKontext = std::move(AValue); }
+  // The engine's contexts by key, which know the variants each question has, so that a walk
+  // over a question's variants passes the gaps deleted blocks leave.
+  void SetKontextVarianten(const Moduls::Fragen::TListOfFrageKontexten* AValue) {
+    fKontextVarianten = AValue;
+  }
 
   // The question's sort value plus ten thousand per variant; 0 without a question.
   int GetSortierung() const;
@@ -168,6 +174,9 @@ class TFrageKontext {
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
   TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
+  // The lowest variant above AVariante in which the engine holds a context of the question; 0
+  // when there is none.
+  int NaechsteVariante(int AFrageID, int AVariante) const;
   int ZaehleVariantenMitWert(const TFrageKontext& AVorgabeFrage, std::string_view AWert,
                              int AGenug) const;
   bool Vergleiche(const TFrageKontext& AVorgabeFrage, std::string_view AFrageAntwort,
@@ -195,6 +204,7 @@ class TFrageKontext {
   TAdvancedThema fAdvancedThema;
   TAdvancedKapitel fAdvancedKapitel;
   TOnGetFrageKontext fOnGetFrageKontext;
+  const Moduls::Fragen::TListOfFrageKontexten* fKontextVarianten = nullptr;
   // The ordered list that holds the context (one at most), so that the list knows whether it
   // holds a context without a scan.
   const Moduls::Fragen::TListOfSortedKontexten* fListe = nullptr;

@@ -1,5 +1,6 @@
 #include "questionnaire/engine/ListOfFrageKontexten.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "questionnaire/catalogue/CustomKDSListe.h"
@@ -68,6 +69,12 @@ bool TListOfFrageKontexten::Add(int AFrageID, int AVariante, TFrageKontext* AKon
     if (FSlots[i].Key == key) return false;
   FSlots[i] = {key, AKontext};
   ++FAnzahl;
+  if (AVariante >= 2) {
+    auto& weitere = FWeitereVarianten[AFrageID];
+    if (!weitere.Varianten.empty() && AVariante < weitere.Varianten.back())
+      weitere.Sortiert = false;
+    weitere.Varianten.push_back(AVariante);
+  }
   return true;
 }
 
@@ -86,12 +93,33 @@ bool TListOfFrageKontexten::Remove(int AFrageID, int AVariante, const TFrageKont
   }
   FSlots[i] = TSlot{};
   --FAnzahl;
+  if (AVariante >= 2) {
+    const auto it = FWeitereVarianten.find(AFrageID);
+    auto& varianten = it->second.Varianten;
+    varianten.erase(std::find(varianten.begin(), varianten.end(), AVariante));
+    if (varianten.empty()) FWeitereVarianten.erase(it);
+  }
   return true;
 }
 
 void TListOfFrageKontexten::clear() {
   FSlots.clear();
   FAnzahl = 0;
+  FWeitereVarianten.clear();
+}
+
+int TListOfFrageKontexten::NaechsteVariante(int AFrageID, int AVariante) const {
+  if (AVariante < 1 && Find(AFrageID, 1)) return 1;
+  const auto it = FWeitereVarianten.find(AFrageID);
+  if (it == FWeitereVarianten.end()) return 0;
+  auto& weitere = it->second;
+  if (!weitere.Sortiert) {
+    std::sort(weitere.Varianten.begin(), weitere.Varianten.end());
+    weitere.Sortiert = true;
+  }
+  const auto naechste =
+      std::upper_bound(weitere.Varianten.begin(), weitere.Varianten.end(), AVariante);
+  return naechste == weitere.Varianten.end() ? 0 : *naechste;
 }
 
 TListOfFrageKontexten::const_iterator TListOfFrageKontexten::find(const std::string& AKey) const {

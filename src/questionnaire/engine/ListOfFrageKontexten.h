@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,6 +58,9 @@ class TListOfFrageKontexten {
   // Removes the key when it refers to this context.
   bool Remove(int AFrageID, int AVariante, const TFrageKontext* AKontext);
   void clear();
+  // The lowest variant above AVariante under which the question has a context, 0 when there is
+  // none: a walk over the question's variants passes the gaps that deleted blocks leave.
+  int NaechsteVariante(int AFrageID, int AVariante) const;
 
   // The map view by key text; a text that is no key finds nothing.
   const_iterator find(const std::string& AKey) const;
@@ -81,6 +85,13 @@ class TListOfFrageKontexten {
 
   std::vector<TSlot> FSlots;
   std::size_t FAnzahl = 0;
+  // The variants from 2 up of the questions that have any, sorted when they are asked for:
+  // most questions have variant 1 alone and no entry here.
+  struct TWeitereVarianten {
+    std::vector<int> Varianten;
+    bool Sortiert = true;
+  };
+  mutable std::unordered_map<int, TWeitereVarianten> FWeitereVarianten;
 };
 
 }  // namespace Qvz::Moduls::Fragen

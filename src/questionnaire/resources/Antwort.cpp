@@ -18,17 +18,19 @@ using Statics::KatalogRecords::TFrageKontext;
 constexpr const char* kTrenner = " - ";
 constexpr int kAntwortTypOhneWertTeil = 117;
 
-// Only a choice answer is held as value, " - " and label; other answers are stored whole.
-bool IstAuswahl(const std::string& ABasisTyp) {
+// Choice and condition answers are held as value, " - " and label, and stored as their value;
+// texts and numbers are stored whole.
+bool SpeichertWertTeil(const std::string& ABasisTyp) {
   return ABasisTyp == "Auswahl definierter Antworten" ||
-         ABasisTyp == "Individuell über Abhängigkeiten" || ABasisTyp == "Datenbank";
+         ABasisTyp == "Individuell über Abhängigkeiten" || ABasisTyp == "Datenbank" ||
+         ABasisTyp == "Bedingung";
 }
 
 std::string GespeicherterWert(const std::string& AAntwort,
                               const CustomAntwortTypen::TAntwortTyp& ATyp) {
   const auto p = AAntwort.find(kTrenner);
-  if (p == std::string::npos || !IstAuswahl(ATyp.BasisTyp()) || ATyp.Untertyp() == "CheckBox" ||
-      ATyp.ID() == kAntwortTypOhneWertTeil)
+  if (p == std::string::npos || !SpeichertWertTeil(ATyp.BasisTyp()) ||
+      ATyp.Untertyp() == "CheckBox" || ATyp.ID() == kAntwortTypOhneWertTeil)
     return AAntwort;
   return Trim(AAntwort.substr(0, p));
 }
@@ -120,12 +122,15 @@ void TAntwort::SpeichereAntwort(TFragenMod& AEngine, const TAntwortInfo& AInfo) 
   auto& kds = *AEngine.PatientenKDS();
   const std::string key = Models::TPatientenKDS::Key(frageID, variante);
   const bool gespeichert = kds.Antworten().count(key) > 0;
-  if (frage.IstMasterFrage() && !gespeichert && !antwort.empty())
+  if (frage.IstMasterFrage() && !gespeichert && !antwort.empty()) {
     AEngine.SpeichereWiederholerBlockInDB(wert, AInfo.PatientIDText, variante, *kontext);
-  else if (frage.IstMasterFrage() && !gespeichert && antwort.empty() && variante != 1)
+  } else if (frage.IstMasterFrage() && !gespeichert && antwort.empty() && variante != 1) {
+    // The variant's other questions may have rows already: they go with its contexts.
+    AEngine.LoescheWiederholerBlockAusDB(AInfo.PatientIDText, variante, *kontext);
     AEngine.LoescheWiederholerBlockAusListOfFrageKontexte(frage.ThemaID(), variante);
-  else
+  } else {
     kds.SpeichereAntwort(AInfo.PatientID, "", frageID, variante, wert);
+  }
   if (basisTyp == "Individuell über Abhängigkeiten")
     kds.Antworten()[key] = {frageID, variante, antwort};
 }

@@ -130,13 +130,13 @@ std::string TFrage::AuswahlOptionen(const CatalogueFrage& AFrage,
   if (!optionen) return text;
   // A unique question offers no option that another variant holds already.
   const auto vergeben = [&](const std::string& AWert) {
-    if (!AFrage.Eindeutig()) return false;
-    for (int v = 1;; ++v) {
-      if (v == AFrageKontext.Variante) continue;
-      const TFrageKontext* k = FEngine.FindeKontext(AFrage.ID(), v);
-      if (!k) return false;
-      if ((k->GetAntwort() + " ").rfind(AWert + " ", 0) == 0) return true;
-    }
+    bool vergeben = false;
+    if (!AFrage.Eindeutig()) return vergeben;
+    FEngine.FuerJedeVariante(AFrage.ID(), [&](const TFrageKontext& k) {
+      if (!vergeben && k.Variante != AFrageKontext.Variante)
+        vergeben = (k.GetAntwort() + " ").rfind(AWert + " ", 0) == 0;
+    });
+    return vergeben;
   };
   for (std::size_t i = 0; i < optionen->size(); ++i) {
     const auto& option = *(*optionen)[i];

@@ -127,12 +127,10 @@ class TEngine {
       if (!regeln) continue;
       for (const auto* r : *regeln) {
         k->Abhaengigkeiten.push_back(r);
-        for (int v = 1;; ++v) {
-          TFrageKontext* m = FEngine->FindeKontext(r->VorgabeFrageID(), v);
-          if (!m) break;
-          k->AbhaengendeFrageRecords.push_back(m);
-          m->AbhaengigeFrageRecords.push_back(k.get());
-        }
+        FEngine->FuerJedeVariante(r->VorgabeFrageID(), [&](TFrageKontext& m) {
+          k->AbhaengendeFrageRecords.push_back(&m);
+          m.AbhaengigeFrageRecords.push_back(k.get());
+        });
       }
     }
   }

@@ -145,7 +145,8 @@ TEST_F(FragenAufbau, APlaceholdersQuestionHoldsNothingButTheMastersID) {
   EXPECT_EQ(p.Frage->FrageText(), "");
   EXPECT_EQ(p.Katalog->ID(), 0);
   EXPECT_EQ(p.AntwortTyp->ID(), 0);
-  EXPECT_EQ(p.BasisTyp, E->Stammdaten().AntwortTypen().Items().Get(8).BasisTyp());
+  EXPECT_EQ(p.AntwortTyp->BasisTyp(), E->Stammdaten().AntwortTypen().Items().Get(8).BasisTyp());
+  EXPECT_EQ(p.BasisTyp, "");
   // The question itself still reaches its records through the master data.
   EXPECT_EQ(p.Frage->Katalog().ID(), 3);
 }
@@ -163,6 +164,25 @@ TEST_F(FragenAufbau, DependentsAreLinkedAndAMissingMasterGetsAPlaceholder) {
   EXPECT_TRUE(p->HatAbhaengigeFragen);
   EXPECT_FALSE(E->ListOfSortedKontexten().Contains(p));
   EXPECT_TRUE(p->AbhaengigeFrageRecords.empty());
+}
+
+// 32 depends on 10, stored in variants 1 and 3; 33 on 34, stored in variants 2 and 3 only.
+TEST(FragenAufbauVerknuepfung, ADependentIsLinkedWithEveryVariantOfItsMaster) {
+  TEngine e(Seed() + Frage({.ID = 32, .Sortierung = 21}) + Frage({.ID = 33, .Sortierung = 22}) +
+            Frage({.ID = 34, .Sortierung = 23}) +
+            Regel({.ID = 3, .FrageID = 32, .VorgabeFrageID = 10}) +
+            Regel({.ID = 4, .FrageID = 33, .VorgabeFrageID = 34}) + Antwort(7, 34, 3, "1") +
+            Antwort(7, 34, 2, "0"));
+  e->CreateListOfFrageKontexten(7, "", "M1", 1, EncodeDate(2026, 1, 1));
+  TFrageKontext& d32 = e->GetKontext(32, 1);
+  EXPECT_EQ(d32.AbhaengendeFrageRecords,
+            (std::vector<TFrageKontext*>{&e->GetKontext(10, 1), &e->GetKontext(10, 3)}));
+  EXPECT_EQ(e->GetKontext(10, 3).AbhaengigeFrageRecords, std::vector<TFrageKontext*>{&d32});
+  TFrageKontext& d33 = e->GetKontext(33, 1);
+  EXPECT_EQ(d33.AbhaengendeFrageRecords,
+            (std::vector<TFrageKontext*>{&e->GetKontext(34, 2), &e->GetKontext(34, 3)}));
+  EXPECT_EQ(e->FindeKontext(34, 1), nullptr);
+  EXPECT_TRUE(d33.GetSichtbar());
 }
 
 // A placeholder made for a dependent of the facility catalogue holds the facility's stored text
@@ -189,6 +209,64 @@ TEST(FragenAufbauPlatzhalter, AFacilityDependentsPlaceholderHoldsTheFacilitysSto
     EXPECT_TRUE(p->IstPlatzhalter()) << f.Name;
     EXPECT_EQ(p->GetAntwort(), f.Erwartet) << f.Name;
     EXPECT_EQ(e->GetKontext(30, 1).AbhaengendeFrageRecords.at(1), p) << f.Name;
+  }
+}
+
+// Masters of an inactive catalogue: 50 is answered from the patient data, 53 is a number; 52
+// is shown while 50 or 51 is 1, and 55 sums 53.
+std::string PlatzhalterSeed(bool AMitZeilen) {
+  return Seed() +
+         Insert("KatalogAntwortTypen", {{"ID", "22"},
+                                        {"Bezeichnung", Q("Summe")},
+                                        {"BasisTyp", Q("Summe")},
+                                        {"UnterTyp", Q("Summe aller Werte")},
+                                        {"AnzahlNachKommaStellen", "2"}}) +
+         Frage({.ID = 50, .KatalogID = 3, .AntwortTypID = 20, .Sortierung = 30}) +
+         Frage({.ID = 51, .AntwortTypID = 1, .Sortierung = 31}) +
+         Frage({.ID = 52, .Sortierung = 32}) +
+         Frage({.ID = 53, .KatalogID = 3, .AntwortTypID = 7, .Sortierung = 33}) +
+         Frage({.ID = 54, .Sortierung = 34}) +
+         Frage({.ID = 55, .AntwortTypID = 22, .Sortierung = 35}) +
+         Regel({.ID = 10, .FrageID = 52, .VorgabeFrageID = 50}) +
+         Regel({.ID = 11, .FrageID = 52, .VorgabeFrageID = 51, .Reihenfolge = 2}) +
+         Regel({.ID = 12, .FrageID = 54, .VorgabeFrageID = 53}) +
+         Insert("KatalogAntwortenAbhaengigkeiten",
+                {{"ID", "1"}, {"FrageID", "55"}, {"VorgabeFrageID", "53"}, {"Faktor", "1"}}) +
+         Katalog::Link(2, 51, 1) + Antwort(7, 51, 1, "0") + Antwort(7, 52, 1, "Notiz") +
+         (AMitZeilen ? Antwort(7, 50, 1, "1") + Antwort(7, 53, 1, "5") : "");
+}
+
+// A placeholder's answer type has the master's base type, the placeholder itself none: it is
+// not answered from the patient data, and it counts as what its master is.
+TEST(FragenAufbauPlatzhalter, APlaceholderKeepsItsStoredAnswerAndCountsAsItsMastersType) {
+  const struct {
+    bool MitZeilen;
+    const char* Antwort;
+    bool Sichtbar;
+    const char* Summe;
+  } faelle[] = {{true, "1", true, "5,00"}, {false, "", false, "0,00"}};
+  for (const auto& f : faelle) {
+    TEngine e(PlatzhalterSeed(f.MitZeilen));
+    e->CreateListOfFrageKontexten(7, "", "M1", 1, EncodeDate(2026, 1, 1));
+    const TFrageKontext& p = e->GetKontext(50, 1);
+    ASSERT_TRUE(p.IstPlatzhalter()) << f.MitZeilen;
+    EXPECT_EQ(p.GetAntwort(), f.Antwort) << f.MitZeilen;
+    EXPECT_EQ(p.BasisTyp, "") << f.MitZeilen;
+    EXPECT_EQ(p.AntwortTyp->BasisTyp(), "Datenbank") << f.MitZeilen;
+    EXPECT_EQ(p.AntwortTyp->SQLFeldName(), "") << f.MitZeilen;
+    EXPECT_EQ(e->GetKontext(53, 1).AntwortTyp->BasisTyp(), "Zahl") << f.MitZeilen;
+    // 51 is not 1: the placeholder alone decides.
+    e->GetKontext(51, 1).InformiereAbhaengigeFragen();
+    EXPECT_EQ(e->GetKontext(52, 1).GetSichtbar(), f.Sichtbar) << f.MitZeilen;
+    // No row is written for the master of the catalogue not in use.
+    const auto zeilen = e.DB().Home().Rows(
+        "select Antwort from KatalogPatientenAntworten where PatientID = 7 and FrageID = 50");
+    EXPECT_EQ(zeilen, f.MitZeilen ? std::vector<std::vector<std::string>>{{"1"}}
+                                  : std::vector<std::vector<std::string>>{})
+        << f.MitZeilen;
+    TFrageKontext& summe = e->GetKontext(55, 1);
+    e->BildeSumme(summe);
+    EXPECT_EQ(summe.GetAntwort(), f.Summe) << f.MitZeilen;
   }
 }
 

@@ -32,8 +32,8 @@ struct TSummand {
   std::string Antwort;
   bool Sichtbar = true;
   std::string Faktor = "1";
-  int ThemaID = 1;    // 2: another topic, present in the variants given
-  int Varianten = 1;  // in another topic: variants 1..n, all with the answer
+  int ThemaID = 1;                // 2: another topic, present in the variants given
+  std::vector<int> Varianten{1};  // the variants that hold the answer
 };
 
 // Sum question 200 in topic 1 over the summands 101, 102, ...; the choice options of every
@@ -92,8 +92,18 @@ TEST(BildeSumme, SumsAndMeansByUntertyp) {
       {"another topic adds every variant; the mean divides by rows",
        "Mittelwert aller Werte",
        2,
-       {{.Antwort = "4"}, {.Antwort = "2", .ThemaID = 2, .Varianten = 3}},
+       {{.Antwort = "4"}, {.Antwort = "2", .ThemaID = 2, .Varianten = {1, 2, 3}}},
        "5,00"},
+      {"another topic adds the variants after a gap",
+       "Summe aller Werte",
+       2,
+       {{.Antwort = "2", .ThemaID = 2, .Varianten = {1, 3}}},
+       "4,00"},
+      {"another topic without variant 1 adds the others",
+       "Summe aller Werte",
+       2,
+       {{.Antwort = "2", .ThemaID = 2, .Varianten = {2, 3}}},
+       "4,00"},
       {"a tie rounds away from zero",
        "Mittelwert aller Werte",
        2,
@@ -158,8 +168,7 @@ TEST(BildeSumme, SumsAndMeansByUntertyp) {
     summe.SetAntwort("alt");
     for (std::size_t i = 0; i < c.Summanden.size(); ++i) {
       const auto& s = c.Summanden[i];
-      for (int v = 1; v <= s.Varianten; ++v)
-        e.Kontext(101 + static_cast<int>(i), v, s.Antwort, s.Sichtbar);
+      for (int v : s.Varianten) e.Kontext(101 + static_cast<int>(i), v, s.Antwort, s.Sichtbar);
     }
     e->BildeSumme(summe);
     EXPECT_EQ(summe.GetAntwort(), c.Erwartet) << c.Name;
@@ -218,6 +227,17 @@ TEST(InformiereSummenRecords, RecomputesTheSumsThatUseTheSummand) {
   TFrageKontext& summand = e.Kontext(101, 1, "2,5");
   e->InformiereSummenRecords(summand);
   EXPECT_EQ(summe.GetAntwort(), "2,5");
+}
+
+TEST(InformiereSummenRecords, ASumOfAnotherTopicIsRecomputedInEveryVariant) {
+  TRechenEngine e(SummenSeed() + Thema(2, 2, true) +
+                  Frage({.ID = 201, .ThemaID = 2, .AntwortTypID = 30}) + Summand(2, 201, 101, "2"));
+  TFrageKontext& summand = e.Kontext(101, 1, "2,5");
+  TFrageKontext& gleich = e.Kontext(200);
+  TFrageKontext* summen[] = {&e.Kontext(201, 2, "alt"), &e.Kontext(201, 3, "alt")};
+  e->InformiereSummenRecords(summand);
+  EXPECT_EQ(gleich.GetAntwort(), "2,5");
+  for (TFrageKontext* s : summen) EXPECT_EQ(s->GetAntwort(), "5,0") << s->Variante;
 }
 
 std::string BedingungsTyp(int AID, const std::string& AWert, const std::string& ABezeichnung) {
@@ -284,11 +304,16 @@ TEST(BildeBedingteAntwort, FulfilledConditionsGiveTheConditionalValue) {
        {Bedingung(1, 400, 102, "=", "2")},
        {{102, 1, "1", true}, {102, 2, "2", true}},
        "1 - ja"},
-      {"another topic stops at the first gap",
+      {"another topic reads the variants after a gap",
        BedingungsTyp(31, "1", "ja"),
        {Bedingung(1, 400, 102, "=", "2")},
        {{102, 1, "1", true}, {102, 3, "2", true}},
-       "0 - nein"},
+       "1 - ja"},
+      {"another topic without variant 1 reads the others",
+       BedingungsTyp(31, "1", "ja"),
+       {Bedingung(1, 400, 102, "=", "2")},
+       {{102, 2, "1", true}, {102, 4, "2", true}},
+       "1 - ja"},
       {"the source without a context",
        BedingungsTyp(31, "1", "ja"),
        {Bedingung(1, 400, 102, "=", "")},

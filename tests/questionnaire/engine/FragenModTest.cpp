@@ -254,6 +254,34 @@ TEST(ListOfFrageKontexten, KeysByNumberAndByTextAndRemovalKeepsTheRest) {
   EXPECT_EQ(gezaehlt, 1500u);
 }
 
+TEST(ListOfFrageKontexten, TheNextVariantPassesGapsInAnyOrderOfArrival) {
+  std::vector<TFrageKontext> kontexte(8);
+  TListOfFrageKontexten d;
+  const std::pair<int, int> ankunft[] = {{7, 5}, {7, 2}, {7, 9}, {7, 1}, {8, 1}, {9, 3}};
+  for (std::size_t i = 0; i < std::size(ankunft); ++i)
+    ASSERT_TRUE(d.Add(ankunft[i].first, ankunft[i].second, &kontexte[i]));
+  EXPECT_FALSE(d.Add(7, 9, &kontexte[7]));  // refused: listed once
+  const auto folge = [&d](int AFrageID) {
+    std::vector<int> varianten;
+    for (int v = d.NaechsteVariante(AFrageID, 0); v != 0; v = d.NaechsteVariante(AFrageID, v))
+      varianten.push_back(v);
+    return varianten;
+  };
+  EXPECT_EQ(folge(7), (std::vector<int>{1, 2, 5, 9}));
+  EXPECT_EQ(folge(8), (std::vector<int>{1}));
+  EXPECT_EQ(folge(9), (std::vector<int>{3}));
+  EXPECT_EQ(folge(10), std::vector<int>{});
+  EXPECT_EQ(d.NaechsteVariante(7, 3), 5);
+  EXPECT_FALSE(d.Remove(7, 5, &kontexte[1]));  // another context's key stays
+  ASSERT_TRUE(d.Remove(7, 5, &kontexte[0]));
+  ASSERT_TRUE(d.Remove(7, 1, &kontexte[3]));
+  ASSERT_TRUE(d.Remove(9, 3, &kontexte[5]));
+  EXPECT_EQ(folge(7), (std::vector<int>{2, 9}));
+  EXPECT_EQ(folge(9), std::vector<int>{});
+  d.clear();
+  EXPECT_EQ(folge(7), std::vector<int>{});
+}
+
 TEST(AdvancedKapitelKeys, ManyKeysStayUniqueInTheirOrder) {
   Statics::KatalogRecords::TAdvancedKapitel k;
   for (int i = 0; i < 500; ++i) ASSERT_EQ(k.AddPatientAntwortKey(N(i) + ".1"), i);

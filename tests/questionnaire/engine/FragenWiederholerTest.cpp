@@ -116,13 +116,23 @@ TEST(WiederholerBlock, BlockOperations) {
        {},
        {},
        5000},
-      {"fill variant 1; variant 3 after the gap stays as it is",
+      {"fill variant 1 and variant 3 after the gap",
        0,
        "",
        {{60, 1}, {60, 3}, {61, 3}},
        [](TRechenEngine& e) { e->FuelleLueckenInWiederholern(); },
        false,
-       {"60.1", "60.3", "61.1", "61.3", "62.1", "64.1"},
+       {"60.1", "60.3", "61.1", "61.3", "62.1", "62.3", "64.1", "64.3"},
+       {},
+       {},
+       -1},
+      {"fill the variants of a block without variant 1",
+       0,
+       "",
+       {{61, 4}, {60, 2}},
+       [](TRechenEngine& e) { e->FuelleLueckenInWiederholern(); },
+       false,
+       {"60.2", "60.4", "61.2", "61.4", "62.2", "62.4", "64.2", "64.4"},
        {},
        {},
        -1},
@@ -258,6 +268,26 @@ TEST(WiederholerBlock, CopyLinksWithinTheBlockToTheNewVariantAndKeepsOutsideMast
   EXPECT_EQ(aussen.AbhaengigeFrageRecords, (std::vector<TFrageKontext*>{&abhaengig, &abhaengig2}));
   EXPECT_EQ(master.AbhaengigeFrageRecords, (std::vector<TFrageKontext*>{&abhaengig}));
   EXPECT_EQ(abhaengig2.GetAntwort(), "");
+}
+
+// 10 stands outside the block and depends on 61 and 62; the copy lists each new variant behind
+// the variants of the same master, as a build would.
+TEST(WiederholerBlock, ADependentOutsideTheBlockGetsTheCopyAsAMaster) {
+  TRechenEngine e(BlockSeed());
+  TFrageKontext& aussen = e.Kontext(10);
+  e.Kontext(60);
+  TFrageKontext& m61 = e.Kontext(61);
+  TFrageKontext& m62 = e.Kontext(62);
+  TRechenEngine::Verbinde(aussen, m61);
+  TRechenEngine::Verbinde(aussen, m62);
+  e->DupliziereWiederholerBlock(2, 2);
+  TFrageKontext& k61 = e->GetKontext(61, 2);
+  TFrageKontext& k62 = e->GetKontext(62, 2);
+  EXPECT_EQ(aussen.AbhaengendeFrageRecords, (std::vector<TFrageKontext*>{&m61, &k61, &m62, &k62}));
+  EXPECT_EQ(k61.AbhaengigeFrageRecords, std::vector<TFrageKontext*>{&aussen});
+  // Deleting the copy takes it out again.
+  e->LoescheWiederholerBlockAusListOfFrageKontexte(2, 2);
+  EXPECT_EQ(aussen.AbhaengendeFrageRecords, (std::vector<TFrageKontext*>{&m61, &m62}));
 }
 
 TEST(WiederholerBlock, UnknownTopicFails) {

@@ -90,7 +90,7 @@ TEST(FrageKontext, CheckBoxWithoutAnswerComparesItsDefaultAndType117ComparesWhol
   EXPECT_FALSE(c.GetAntwortenVergleich(ganz, "3", "="));
 }
 
-TEST(FrageKontext, CountingOperatorsWalkVariantsUpToTheFirstGap) {
+TEST(FrageKontext, CountingOperatorsWalkEveryVariant) {
   struct Case {
     std::vector<std::pair<int, std::string>> Varianten;
     std::string Operator, Wert;
@@ -99,10 +99,13 @@ TEST(FrageKontext, CountingOperatorsWalkVariantsUpToTheFirstGap) {
   const Case cases[] = {
       {{{1, "2"}, {2, "5"}, {3, "2 - zwei"}}, ">1", "2", true},
       {{{1, "2"}, {2, "5"}}, ">1", "2", false},
-      {{{1, "2"}, {2, "5"}, {4, "2"}}, ">1", "2", false},  // variant 3 missing: stop
+      {{{1, "2"}, {2, "5"}, {4, "2"}}, ">1", "2", true},  // past the missing variant 3
+      {{{4, "2"}, {1, "5"}, {6, "2"}}, ">1", "2", true},
+      {{{1, "2"}, {3, "5"}}, ">1", "2", false},
       {{{1, "5"}, {2, "2"}}, ">0", "2", true},
-      {{{1, "5"}, {3, "2"}}, ">0", "2", false},
-      {{{2, "2"}}, ">0", "2", false},  // no variant 1
+      {{{1, "5"}, {3, "2"}}, ">0", "2", true},
+      {{{2, "2"}}, ">0", "2", true},  // no variant 1
+      {{{2, "5"}, {3, "1"}}, ">0", "2", false},
       {{{1, "x"}}, "°2", "egal", true},
       {{{1, ""}, {2, "x"}}, "°2", "", false},
   };

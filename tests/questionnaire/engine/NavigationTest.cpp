@@ -151,12 +151,34 @@ TEST_F(Navigation, BlockSkippingFromVariantsOneAndTwo) {
   EXPECT_EQ(K(e->HoleFrageNachBlock(1, 20, 2)), "50.1");
   // A sum's summands belong to its block.
   EXPECT_EQ(K(e->HoleFrageNachBlock(1, 50, 1)), "nil");
-  // Without variant 1 (deleted) and without a context in the block's variant: passed over.
+  // Without variant 1 (deleted) and without a context in the block's variant: its lowest
+  // variant decides.
   e->DeleteFrageKontext(&e->GetKontext(50, 1));
   e.Kontext(50, 3);
   e->GetKontext(51, 1).SetAntwort("1");
+  EXPECT_EQ(K(e->HoleFrageNachBlock(1, 20, 2)), "50.3");
+  e->GetKontext(50, 3).SetAntwort("1");
   EXPECT_EQ(K(e->HoleFrageNachBlock(1, 20, 2)), "nil");
   EXPECT_THROW(e->HoleFrageNachBlock(1, 20, 3), EListError);
+}
+
+// Variant 1 of the block is deleted: its questions' lowest variant, 2, decides whether they are
+// open, and the topic walks start from it.
+TEST_F(Navigation, AfterTheFirstVariantIsDeletedTheLowestOneStandsInForIt) {
+  e->LoescheWiederholerBlockAusListOfFrageKontexte(2, 1);
+  for (const bool alle : {false, true}) {
+    e->SetAlleFragen(alle);
+    EXPECT_EQ(K(e->HoleNaechsteFrage(1, 11, 1)), "20.2") << alle;
+    EXPECT_EQ(K(e->HoleNaechsteFrage(1, 20, 2)), "21.2") << alle;
+    EXPECT_EQ(K(e->HoleVorherigeFrage(1, 30, 1)), "21.2") << alle;
+    EXPECT_EQ(K(e->HoleNaechstesThema(1, 2, 21)), "30.1") << alle;
+    EXPECT_EQ(K(e->HoleVorherigesThema(1, 2, 20)), "11.1") << alle;
+    EXPECT_EQ(K(e->HoleWiederholer(1, 20, 2)), "20.2") << alle;
+  }
+  e->SetAlleFragen(false);
+  e->GetKontext(20, 2).SetAntwort("1");
+  EXPECT_EQ(K(e->HoleNaechsteFrage(1, 11, 1)), "21.2");
+  EXPECT_THROW(e->HoleNaechstesThema(1, 2, 22), EListError);
 }
 
 TEST_F(Navigation, MasterRepeaterAndHeadLookups) {

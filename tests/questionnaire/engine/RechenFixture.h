@@ -104,8 +104,7 @@ class TRechenEngine {
       if (!regeln) continue;
       for (const auto* r : *regeln) {
         k->Abhaengigkeiten.push_back(r);
-        for (int v = 1; TFrageKontext* m = FEngine->FindeKontext(r->VorgabeFrageID(), v); ++v)
-          Verbinde(*k, *m);
+        FEngine->FuerJedeVariante(r->VorgabeFrageID(), [&](TFrageKontext& m) { Verbinde(*k, m); });
       }
     }
   }

@@ -3,6 +3,7 @@
 // built whenever the texts are set (while loading), so that requests only read them.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "questionnaire/catalogue/CustomKDSListe.h"
@@ -32,6 +33,8 @@ inline constexpr const char* utMittelwertAllerBeantwortetenIndividualwerte =
 class TAntwortTyp {
  public:
   TAntwortTyp() = default;
+  // An answer type with nothing but a base type.
+  explicit TAntwortTyp(std::string ABasisTyp) : fBasisTyp(std::move(ABasisTyp)) {}
   TAntwortTyp(const TAntwortTyp&) = delete;
   TAntwortTyp& operator=(const TAntwortTyp&) = delete;
 

@@ -38,10 +38,20 @@ void TFragenVonDenenIchAbhaenge::LadeListe() {
       const int masterID = regel->VorgabeFrageID();
       const auto* typ =
           Owner()->AntwortTypen().Items().Find(fFragen.Items().Get(masterID).AntwortTypID());
-      verweise.push_back(
-          {regel, masterID, &fBlosseMasterFragen.Get(masterID), typ ? &typ->BasisTyp() : nullptr});
+      verweise.push_back({regel, masterID, &fBlosseMasterFragen.Get(masterID),
+                          typ ? &BlosserAntwortTyp(typ->BasisTyp()) : nullptr});
     }
   }
+}
+
+const CustomAntwortTypen::TAntwortTyp& TFragenVonDenenIchAbhaenge::BlosserAntwortTyp(
+    const std::string& ABasisTyp) {
+  auto it = fBlosseAntwortTypen.find(ABasisTyp);
+  if (it == fBlosseAntwortTypen.end())
+    it = fBlosseAntwortTypen
+             .emplace(ABasisTyp, std::make_unique<CustomAntwortTypen::TAntwortTyp>(ABasisTyp))
+             .first;
+  return *it->second;
 }
 
 }  // namespace Qvz::Models::FragenVonDenenIchAbhaenge

@@ -1,5 +1,7 @@
 #pragma once
 // The visibility rules of each dependent question, by TermNummer, then Reihenfolge.
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,27 +31,30 @@ class TFragenVonDenenIchAbhaenge final : public CustomKDSListe::TSimpleKDSListe 
   struct TVerweis {
     const TFragenAbhaengigkeit* Regel;
     int VorgabeFrageID;
-    // A question with nothing but its owner and the master's ID, for the engines' placeholders
-    // to share, and the base type of the master's answer type, null when that is missing.
+    // A question with nothing but its owner and the master's ID, and an answer type with
+    // nothing but the base type of the master's, for the engines' placeholders to share; the
+    // answer type is null when the master's is missing.
     const CustomFragen::TFrage* BlosseMasterFrage;
-    const std::string* MasterBasisTyp;
+    const CustomAntwortTypen::TAntwortTyp* BlosserMasterAntwortTyp;
   };
   // Dependent question ID -> its rules as links, in the order of Items(); null for a question
   // without rules.
   const std::vector<TVerweis>* Verweise(int AFrageID) const { return fVerweise.Find(AFrageID); }
-  // The empty catalogue and answer type the engines' placeholders share.
+  // The empty catalogue the engines' placeholders share.
   const CustomKataloge::TKatalog& LeererKatalog() const { return fLeererKatalog; }
-  const CustomAntwortTypen::TAntwortTyp& LeererAntwortTyp() const { return fLeererAntwortTyp; }
 
  private:
   void LadeListe();
+  const CustomAntwortTypen::TAntwortTyp& BlosserAntwortTyp(const std::string& ABasisTyp);
 
   CustomKDSListe::TIndexDictionary<int, TFragenAbhaengigkeit> fItems;
   // The bare master questions the links refer to.
   CustomKDSListe::TItemDictionary<CustomFragen::TFrage> fBlosseMasterFragen;
   CustomKDSListe::TOrderedDictionary<int, std::vector<TVerweis>> fVerweise;
   const CustomKataloge::TKatalog fLeererKatalog;
-  const CustomAntwortTypen::TAntwortTyp fLeererAntwortTyp;
+  // One bare answer type per base type.
+  std::map<std::string, std::unique_ptr<CustomAntwortTypen::TAntwortTyp>, std::less<>>
+      fBlosseAntwortTypen;
   const CustomFragenAbhaengigkeiten::TCustomFragenAbhaengigkeiten& fFragenAbhaengigkeiten;
   CustomFragen::TCustomFragen& fFragen;
 };
