@@ -16,9 +16,9 @@
 #include <thread>
 
 #include "base/Exceptions.h"
-#include "data/DatabaseFile.h"
-#include "data/SqlServerFunctions.h"
-#include "data/WalGroupSync.h"
+#include "data/sqlite/DatabaseFile.h"
+#include "data/sqlite/SqlServerFunctions.h"
+#include "data/sqlite/WalGroupSync.h"
 
 namespace Qvz::Data {
 namespace {

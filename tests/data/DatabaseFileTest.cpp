@@ -7,7 +7,7 @@
 
 #include "base/Exceptions.h"
 #include "data/Connection.h"
-#include "data/DatabaseFile.h"
+#include "data/sqlite/DatabaseFile.h"
 #include "data/Query.h"
 #include "support/TestServer.h"
 
