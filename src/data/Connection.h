@@ -20,10 +20,6 @@ namespace Qvz::Data {
 
 // Seconds a statement, and the opening of a session, may wait for the database.
 inline constexpr int DefaultCommandTimeout = 30;
-// The page cache of one SQLite session: a month's appointment list touches a few megabytes
-// of pages at random, and with SQLite's default 2 MB nearly every read misses and goes to
-// the file again.
-inline constexpr int SessionCacheKiB = 16 * 1024;
 
 enum class TDialectKind { SQLite, SqlServer };
 
@@ -73,8 +69,6 @@ TConnectionParams BuildConnectionParams(const std::string& server, const std::st
                                         const std::string& user, const std::string& password,
                                         const TServerSettings& settings,
                                         const std::string& serverDirectory);
-// A value in the braces ODBC requires, so that ";" or "}" stays part of the value.
-std::string QuoteOdbcValue(const std::string& value);
 
 void RegisterConnectors();
 
