@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <optional>
 
 #include "base/Exceptions.h"
 #include "data/odbc/OdbcConnectionString.h"
@@ -116,7 +117,7 @@ void RegisterConnectors() {
 
 TADOConnection::TADOConnection(Poco::Data::Session session, TDialect dialect,
                                std::shared_ptr<TDatabaseFile> file)
-    : FSession(std::move(session)),
+    : FSession(std::make_unique<Poco::Data::Session>(std::move(session))),
       FFile(std::move(file)),
       FGeneration(FFile ? FFile->Generation() : 0),
       FDialect(dialect),
@@ -147,7 +148,7 @@ Poco::Data::Session& TADOConnection::Session() {
   if (FSession && FFile && FFile->Generation() != FGeneration) LeaveReplacedFile();
   if (!FSession) {
     if (!FSource) throw EDatabaseError(TDatabaseFile::ReplacedText);
-    FSession.emplace(FSource->TakeSession());
+    FSession = std::make_unique<Poco::Data::Session>(FSource->TakeSession());
     if (FFile) FGeneration = FFile->Generation();
   }
   return *FSession;
@@ -277,6 +278,11 @@ std::unique_ptr<TADOConnection> OpenConnection(const TConnectionParams& params) 
     throw;
   }
 }
+
+struct TServerConnection::TIdleSession {
+  Poco::Data::Session Session;
+  std::thread::id LastUser;
+};
 
 TServerConnection::TServerConnection(TConnectionParams params, int maxSessions)
     : FParams(std::move(params)), FMaxSessions(maxSessions) {

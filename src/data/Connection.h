@@ -2,12 +2,9 @@
 // Database connections: the embedded SQLite database or SQL Server through ODBC, a pool of
 // sessions with one connection string in place of the one shared connection, and the
 // dialect that holds what differs between the two.
-#include <Poco/Data/Session.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -15,6 +12,10 @@
 #include "base/Settings.h"
 
 struct sqlite3;
+
+namespace Poco::Data {
+class Session;
+}
 
 namespace Qvz::Data {
 
@@ -121,7 +122,7 @@ class TADOConnection {
   [[noreturn]] void LeaveReplacedFile();
 
   std::shared_ptr<TServerConnection> FSource;
-  std::optional<Poco::Data::Session> FSession;
+  std::unique_ptr<Poco::Data::Session> FSession;
   std::shared_ptr<TDatabaseFile> FFile;
   std::uint64_t FGeneration = 0;  // of FFile when the session was opened or taken
   TDialect FDialect;
@@ -168,10 +169,7 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   std::shared_ptr<TDatabaseFile> FFile;
   int FMaxSessions;
   std::mutex FMutex;
-  struct TIdleSession {
-    Poco::Data::Session Session;
-    std::thread::id LastUser;
-  };
+  struct TIdleSession;
   // Takes from FIdle, which holds at least one; FMutex is held.
   Poco::Data::Session TakeIdle();
   std::vector<TIdleSession> FIdle;

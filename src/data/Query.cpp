@@ -1,5 +1,6 @@
 #include "data/Query.h"
 
+#include <Poco/Data/Session.h>
 #include <Poco/Data/Statement.h>
 #include <Poco/Exception.h>
 
