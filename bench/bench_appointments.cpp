@@ -25,6 +25,7 @@
 #include "KeepAliveClient.h"
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "data/sqlite/SQLiteSession.h"
 
 namespace {
 

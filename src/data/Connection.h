@@ -2,12 +2,9 @@
 // Database connections: the embedded SQLite database or SQL Server through ODBC, a pool of
 // sessions with one connection string in place of the one shared connection, and the
 // dialect that holds what differs between the two.
-#include <Poco/Data/Session.h>
-
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,14 +13,14 @@
 
 struct sqlite3;
 
+namespace Poco::Data {
+class Session;
+}
+
 namespace Qvz::Data {
 
 // Seconds a statement, and the opening of a session, may wait for the database.
 inline constexpr int DefaultCommandTimeout = 30;
-// The page cache of one SQLite session: a month's appointment list touches a few megabytes
-// of pages at random, and with SQLite's default 2 MB nearly every read misses and goes to
-// the file again.
-inline constexpr int SessionCacheKiB = 16 * 1024;
 
 enum class TDialectKind { SQLite, SqlServer };
 
@@ -73,8 +70,6 @@ TConnectionParams BuildConnectionParams(const std::string& server, const std::st
                                         const std::string& user, const std::string& password,
                                         const TServerSettings& settings,
                                         const std::string& serverDirectory);
-// A value in the braces ODBC requires, so that ";" or "}" stays part of the value.
-std::string QuoteOdbcValue(const std::string& value);
 
 void RegisterConnectors();
 
@@ -127,7 +122,7 @@ class TADOConnection {
   [[noreturn]] void LeaveReplacedFile();
 
   std::shared_ptr<TServerConnection> FSource;
-  std::optional<Poco::Data::Session> FSession;
+  std::unique_ptr<Poco::Data::Session> FSession;
   std::shared_ptr<TDatabaseFile> FFile;
   std::uint64_t FGeneration = 0;  // of FFile when the session was opened or taken
   TDialect FDialect;
@@ -174,10 +169,7 @@ class TServerConnection : public std::enable_shared_from_this<TServerConnection>
   std::shared_ptr<TDatabaseFile> FFile;
   int FMaxSessions;
   std::mutex FMutex;
-  struct TIdleSession {
-    Poco::Data::Session Session;
-    std::thread::id LastUser;
-  };
+  struct TIdleSession;
   // Takes from FIdle, which holds at least one; FMutex is held.
   Poco::Data::Session TakeIdle();
   std::vector<TIdleSession> FIdle;

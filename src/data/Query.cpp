@@ -1,5 +1,6 @@
 #include "data/Query.h"
 
+#include <Poco/Data/Session.h>
 #include <Poco/Data/Statement.h>
 #include <Poco/Exception.h>
 
@@ -7,9 +8,9 @@
 
 #include "base/Exceptions.h"
 #include "base/Text.h"
-#include "data/PocoRows.h"
-#include "data/SQLiteCursor.h"
-#include "data/WalGroupSync.h"
+#include "data/odbc/PocoRows.h"
+#include "data/sqlite/SQLiteCursor.h"
+#include "data/sqlite/WalGroupSync.h"
 #include "expression/EvalAusdruck.h"
 #include "expression/EvalRow.h"
 

@@ -7,8 +7,8 @@
 
 #include "base/Exceptions.h"
 #include "data/Connection.h"
-#include "data/DatabaseFile.h"
 #include "data/Query.h"
+#include "data/sqlite/DatabaseFile.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Data {

@@ -1,6 +1,7 @@
 // Sessions as the database changes under them: a schema changed by the desktop program, a
 // lock held by another process, a database file replaced or unopenable.
 #include <Poco/Data/SQLite/Utility.h>
+#include <Poco/Data/Session.h>
 #include <gtest/gtest.h>
 
 #include <chrono>

@@ -1,5 +1,6 @@
 #include "questionnaire/patient/CustomPatientDaten.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>

@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "base/Exceptions.h"
-#include "data/DatabaseFile.h"
+#include "data/sqlite/DatabaseFile.h"
 
 namespace Qvz::Moduls::Fragen {
 namespace {

@@ -1,10 +1,10 @@
-#include "data/SQLiteCursor.h"
+#include "data/sqlite/SQLiteCursor.h"
 
 #include <sqlite3.h>
 
 #include "base/Exceptions.h"
 #include "base/Text.h"
-#include "data/WalGroupSync.h"
+#include "data/sqlite/WalGroupSync.h"
 
 namespace QvzADODatabase {
 namespace {

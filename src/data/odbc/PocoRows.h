@@ -1,14 +1,16 @@
 #pragma once
 // Statements through POCO's record set (ODBC, and the writes on SQLite): binding, the rows
 // of a result, and the single number of an identity or row-count read.
-#include <Poco/Data/Statement.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "data/Field.h"
+
+namespace Poco::Data {
+class Statement;
+}
 
 namespace QvzADODatabase {
 

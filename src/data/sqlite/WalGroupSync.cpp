@@ -1,4 +1,4 @@
-#include "data/WalGroupSync.h"
+#include "data/sqlite/WalGroupSync.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "data/SqlServerFunctions.h"
+#include "data/sqlite/SqlServerFunctions.h"
 
 #include <sqlite3.h>
 

@@ -1,4 +1,4 @@
-#include "data/DatabaseFile.h"
+#include "data/sqlite/DatabaseFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

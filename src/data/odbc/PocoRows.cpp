@@ -1,4 +1,4 @@
-#include "data/PocoRows.h"
+#include "data/odbc/PocoRows.h"
 
 #include <Poco/Data/Column.h>
 #include <Poco/Data/LOB.h>
