@@ -5,7 +5,7 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "expression/EvalTypes.h"
-#include "support/TestServer.h"
+#include "support/ConnectorTest.h"
 
 namespace Qvz::Data {
 namespace {
@@ -16,14 +16,9 @@ INSERT INTO Zahlen VALUES (1, 90, 1.5, 'abc', '2024-02-01 00:00:00');
 INSERT INTO Zahlen VALUES (2, NULL, NULL, NULL, NULL);
 )";
 
-class QueryEvalTest : public ::testing::TestWithParam<std::string> {
+class QueryEvalTest : public Testing::TConnectorHomeTest {
  protected:
-  void SetUp() override {
-    home = std::make_unique<Testing::TTestHome>(kSeed);
-    connection = home->Connect(GetParam());
-  }
-  std::unique_ptr<Testing::TTestHome> home;
-  std::shared_ptr<TADOConnection> connection;
+  QueryEvalTest() : TConnectorHomeTest(kSeed) {}
 };
 
 TEST_P(QueryEvalTest, FormulasOverTableColumns) {
@@ -74,7 +69,7 @@ TEST_P(QueryEvalTest, DecimalCharAndIdentityColumnsKeepTheirKinds) {
   EXPECT_DOUBLE_EQ(q.EvalNumeric("IIF(TRIM(Code)=\"ab\",1,2)"), 1.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, QueryEvalTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(QueryEvalTest);
 
 }  // namespace
 }  // namespace Qvz::Data

@@ -5,6 +5,7 @@
 #include "base/Exceptions.h"
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "support/ConnectorTest.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Data {
@@ -110,14 +111,9 @@ INSERT INTO Probe (Name, Zahl, Betrag, Datum, Aktiv) VALUES ('Müller', 7, 2.5, 
 INSERT INTO Probe (Name, Zahl, Betrag, Datum, Aktiv) VALUES ('Schmidt', NULL, NULL, NULL, 0);
 )";
 
-class QueryTest : public ::testing::TestWithParam<std::string> {
+class QueryTest : public Testing::TConnectorHomeTest {
  protected:
-  void SetUp() override {
-    home = std::make_unique<Testing::TTestHome>(kSeed);
-    connection = home->Connect(GetParam());
-  }
-  std::unique_ptr<Testing::TTestHome> home;
-  std::shared_ptr<TADOConnection> connection;
+  QueryTest() : TConnectorHomeTest(kSeed) {}
 };
 
 TEST_P(QueryTest, ReadsTypedFieldsByNameWithoutCase) {
@@ -326,7 +322,7 @@ TEST(QueryUnidirectional, CannotGoBackOrEditAndStopsOnAFailingRow) {
   EXPECT_EQ(q.FieldByName("C").AsInteger(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, QueryTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(QueryTest);
 
 TEST(ServerConnection, MissingDatabaseFileFailsAndIsNotCreated) {
   Testing::TTestHome home;

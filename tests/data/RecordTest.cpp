@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/DBObject.h"
 #include "data/Query.h"
+#include "support/ConnectorTest.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Data {
@@ -30,15 +31,10 @@ INSERT INTO Notizen (Text, Zahl, Datum, Status) VALUES ('Erste', 1, '2024-03-01 
 INSERT INTO Notizen (Text, Zahl, Datum, Status) VALUES ('Zweite', 2, NULL, 'alt');
 )";
 
-class SessionTest : public ::testing::TestWithParam<std::string> {
+class SessionTest : public Testing::TConnectorHomeTest {
  protected:
-  void SetUp() override {
-    home = std::make_unique<Testing::TTestHome>(kSeed);
-    connection = home->Connect(GetParam());
-  }
+  SessionTest() : TConnectorHomeTest(kSeed) {}
   std::vector<std::vector<std::string>> Rows(const std::string& sql) { return home->Rows(sql); }
-  std::unique_ptr<Testing::TTestHome> home;
-  std::shared_ptr<TADOConnection> connection;
 };
 
 using QueryRowTest = SessionTest;
@@ -161,7 +157,7 @@ TEST_P(QueryRowTest, CatalogueProbesOfTheDialect) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, QueryRowTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(QueryRowTest);
 
 TEST(DialectText, IdentityIsReadInTheInsertsOwnScope) {
   const TDialect server(TDialectKind::SqlServer);
@@ -350,7 +346,7 @@ TEST_P(RecordTest, EditGuardsAndRefreshOfAClosedQuery) {
   EXPECT_FALSE(n->GetEditMode());
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, RecordTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(RecordTest);
 
 TEST(RecordBase, IsMissingDateTime) {
   Testing::TTestHome home(kSeed);

@@ -12,6 +12,7 @@
 #include "base/Exceptions.h"
 #include "data/Connection.h"
 #include "data/Query.h"
+#include "support/ConnectorTest.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Data {
@@ -23,7 +24,7 @@ int Count(TQvzADOQuery& q, const std::string& sql) {
   return q.FieldByName("Anzahl").AsInteger();
 }
 
-class SessionTest : public ::testing::TestWithParam<std::string> {};
+using SessionTest = Testing::TConnectorTest;
 
 // The probes of the resources read INFORMATION_SCHEMA; on SQLite they must see the schema as
 // it is now, not as it was when the pooled session opened.
@@ -45,7 +46,7 @@ TEST_P(SessionTest, SchemaProbesSeeTheLiveSchema) {
   EXPECT_EQ(Count(q, table), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, SessionTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(SessionTest);
 
 // Takes an exclusive lock on a session of its own; the thread returned ends it after `hold`.
 std::thread HoldExclusiveLock(Testing::TTestHome& home, std::chrono::milliseconds hold) {

@@ -6,6 +6,7 @@
 #include "data/Connection.h"
 #include "data/Query.h"
 #include "resources/appointments/TerminKennzahlen.h"
+#include "support/ConnectorTest.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {
@@ -66,7 +67,7 @@ INSERT INTO TerminTeilnehmer (TerminID, TeilnehmerID, TeilnehmerArt, Teilnehmers
 INSERT INTO M0KTLsAnTerminarten (TerminartID, ZeitCode) VALUES (1, 'C');
 )";
 
-class TerminKennzahlenTest : public ::testing::TestWithParam<std::string> {};
+using TerminKennzahlenTest = TConnectorTest;
 
 TEST_P(TerminKennzahlenTest, ValuesAndKindsOfTheFigures) {
   TTestHome home(FiguresSeed);
@@ -161,7 +162,7 @@ INSERT INTO M0KTLsAnTerminarten (TerminartID, ZeitCode) VALUES (1, 'B '), (10, '
   EXPECT_DOUBLE_EQ(q.FieldByName("Menge").AsFloat(), 2.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, TerminKennzahlenTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(TerminKennzahlenTest);
 
 }  // namespace
 }  // namespace Qvz::Testing

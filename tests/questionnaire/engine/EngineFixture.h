@@ -1,11 +1,10 @@
 #pragma once
-// Small engines over small catalogues: a database from the schema and a seed, the master data
-// over it, and an engine whose contexts the test makes question by question.
-#include <memory>
+// Small engines over small catalogues: the rows of the catalogue tables a seed is made of,
+// and the plain engine over such a seed.
 #include <string>
-#include <vector>
 
 #include "questionnaire/KatalogFixture.h"
+#include "questionnaire/engine/EngineBasis.h"
 #include "questionnaire/engine/Fragen.h"
 
 namespace Qvz::Testing::Engine {
@@ -13,7 +12,6 @@ namespace Qvz::Testing::Engine {
 using Katalog::Insert;
 using Katalog::Q;
 using Moduls::Fragen::TFragenMod;
-using Statics::KatalogRecords::TFrageKontext;
 
 inline std::string N(int AValue) { return std::to_string(AValue); }
 
@@ -93,58 +91,7 @@ inline std::string Grundkatalog() {
                 {{"ID", "117"}, {"Bezeichnung", Q("Ganz")}, {"BasisTyp", Q("Text")}});
 }
 
-// An engine over the seed's catalogue, active catalogues 1 and 2, all documentation times.
-class TEngine {
- public:
-  explicit TEngine(const std::string& ASeed) : FDB(ASeed) {
-    FStammdaten = FDB.Lade();
-    FEngine = std::make_unique<TFragenMod>(
-        Data::TConnectionParams{"SQLite", FDB.Home().DatabasePath().string(),
-                                Data::TDialectKind::SQLite},
-        FStammdaten);
-    FEngine->SetKatalogIDListe(",1,2,");
-    FEngine->SetBeginn(true);
-    FEngine->SetVerlauf(true);
-    FEngine->SetEnde(true);
-  }
-  TFragenMod& operator*() { return *FEngine; }
-  TFragenMod* operator->() { return FEngine.get(); }
-  Katalog::TKatalogDB& DB() { return FDB; }
-  const Models::KDSStammDaten::TKDSStammdaten& Stammdaten() const { return *FStammdaten; }
-
-  // A registered context of the question in the variant, with an answer.
-  TFrageKontext& Kontext(int AFrageID, int AVariante = 1, const std::string& AAntwort = "") {
-    auto k = FEngine->ErstelleFrageKontext(FStammdaten->Fragen().Items().Get(AFrageID), AVariante);
-    k->SetAntwort(AAntwort);
-    return FEngine->RegistriereFrageKontext(std::move(k));
-  }
-  // Links every registered dependent with the contexts of its masters, every variant of a
-  // master, and gives it the master data's rules.
-  void Verknuepfe() {
-    const auto& index = FStammdaten->FragenVonDenenIchAbhaenge().Items();
-    for (const auto& k : FEngine->ListOfSortedKontexten()) {
-      const auto* regeln = index.Find(k->FrageID());
-      if (!regeln) continue;
-      for (const auto* r : *regeln) {
-        k->Abhaengigkeiten.push_back(r);
-        FEngine->FuerJedeVariante(r->VorgabeFrageID(), [&](TFrageKontext& m) {
-          k->AbhaengendeFrageRecords.push_back(&m);
-          m.AbhaengigeFrageRecords.push_back(k.get());
-        });
-      }
-    }
-  }
-  // Keys of the ordered list.
-  std::vector<std::string> Reihenfolge() {
-    std::vector<std::string> keys;
-    for (const auto& k : FEngine->ListOfSortedKontexten()) keys.push_back(k->GetKey());
-    return keys;
-  }
-
- private:
-  Katalog::TKatalogDB FDB;
-  std::shared_ptr<const Models::KDSStammDaten::TKDSStammdaten> FStammdaten;
-  std::unique_ptr<TFragenMod> FEngine;
-};
+// The plain engine of the questionnaires.
+using TEngine = TEngineBasis<TFragenMod>;
 
 }  // namespace Qvz::Testing::Engine

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "questionnaire/engine/PatientenInfo.h"
+#include "support/ConnectorTest.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {
@@ -17,7 +18,7 @@ const char* const kSeed =
     "KDSGeaendertVonID, ImportiertVon) VALUES (3, 7, 'Vollständig', '2026-11-20 00:00:00', 1, 1, "
     "'2026-11-21 08:30:00', 4, 'Import');";
 
-class PatientenInfoTest : public ::testing::TestWithParam<const char*> {
+class PatientenInfoTest : public TConnectorTest {
  protected:
   PatientenInfoTest() : FHome(kSeed) {}
   std::unique_ptr<TPatientenInfo> Info() {
@@ -101,7 +102,7 @@ TEST_P(PatientenInfoTest, MissingPatientOrSecondRowIsRefused) {
   EXPECT_EQ(FHome.Rows("SELECT COUNT(*) FROM PatientenInfo")[0][0], "1");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, PatientenInfoTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(PatientenInfoTest);
 
 }  // namespace
 }  // namespace Qvz::Testing

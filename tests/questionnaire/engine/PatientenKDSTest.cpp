@@ -5,6 +5,7 @@
 
 #include "questionnaire/engine/EngineFixture.h"
 #include "questionnaire/engine/PatientenKDS.h"
+#include "support/ConnectorTest.h"
 
 namespace Qvz::Testing::Engine {
 namespace {
@@ -54,7 +55,7 @@ std::string Seed() {
          Gespeichert(6, 2, 1, "fremd") + Sperre();
 }
 
-class PatientenKDSTest : public ::testing::TestWithParam<const char*> {
+class PatientenKDSTest : public TConnectorTest {
  protected:
   PatientenKDSTest() : FDB(Seed()), FStammdaten(FDB.Lade()) {}
   std::unique_ptr<TPatientenKDS> Store() {
@@ -303,7 +304,7 @@ TEST_P(PatientenKDSTest, AnswerListsAndLabelsOfDatabaseFields) {
   EXPECT_EQ(s->GetVarianteByDBFelderIDAndAntwort(1, "2"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, PatientenKDSTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(PatientenKDSTest);
 
 }  // namespace
 }  // namespace Qvz::Testing::Engine

@@ -63,71 +63,31 @@ inline std::string Gespeichert(int AFrageID, int AVariante, const std::string& A
 
 // An engine over the seed for patient 7 ("P7") of client "M1" (SQL ID 1), catalogues 1 and 2
 // active, all documentation times.
-class TRechenEngine {
+class TRechenEngine : public TEngineBasis<TRechenMod> {
  public:
   explicit TRechenEngine(const std::string& ASeed, const std::string& AMandantID = "M1",
                          int AMandantSQLID = 1)
-      : FDB(ASeed) {
-    FStammdaten = FDB.Lade();
-    FEngine = std::make_unique<TRechenMod>(
-        Data::TConnectionParams{"SQLite", FDB.Home().DatabasePath().string(),
-                                Data::TDialectKind::SQLite},
-        FStammdaten);
-    FEngine->SetKatalogIDListe(",1,2,");
-    FEngine->SetBeginn(true);
-    FEngine->SetVerlauf(true);
-    FEngine->SetEnde(true);
-    FEngine->SetzePatient(kPatient, kPatNr, AMandantID, AMandantSQLID);
+      : TEngineBasis(ASeed) {
+    (*this)->SetzePatient(kPatient, kPatNr, AMandantID, AMandantSQLID);
   }
-  TRechenMod& operator*() { return *FEngine; }
-  TRechenMod* operator->() { return FEngine.get(); }
-  Katalog::TKatalogDB& DB() { return FDB; }
 
+  // A registered context of the question in the variant, with an answer and visibility.
   TFrageKontext& Kontext(int AFrageID, int AVariante = 1, const std::string& AAntwort = "",
                          bool ASichtbar = true) {
-    auto k = FEngine->ErstelleFrageKontext(FStammdaten->Fragen().Items().Get(AFrageID), AVariante);
-    k->SetAntwort(AAntwort);
+    auto k = NeuerKontext(AFrageID, AVariante, AAntwort);
     k->SetSichtbar(ASichtbar);
-    return FEngine->RegistriereFrageKontext(std::move(k));
-  }
-  // Links the dependent with the master both ways.
-  static void Verbinde(TFrageKontext& AAbhaengig, TFrageKontext& AMaster) {
-    AAbhaengig.AbhaengendeFrageRecords.push_back(&AMaster);
-    AMaster.AbhaengigeFrageRecords.push_back(&AAbhaengig);
-  }
-  // Gives every registered dependent the master data's rules and links it with every variant
-  // of each master.
-  void Verknuepfe() {
-    const auto& index = FStammdaten->FragenVonDenenIchAbhaenge().Items();
-    for (const auto& k : FEngine->ListOfSortedKontexten()) {
-      const auto* regeln = index.Find(k->FrageID());
-      if (!regeln) continue;
-      for (const auto* r : *regeln) {
-        k->Abhaengigkeiten.push_back(r);
-        FEngine->FuerJedeVariante(r->VorgabeFrageID(), [&](TFrageKontext& m) { Verbinde(*k, m); });
-      }
-    }
-  }
-  std::vector<std::string> Reihenfolge() {
-    std::vector<std::string> keys;
-    for (const auto& k : FEngine->ListOfSortedKontexten()) keys.push_back(k->GetKey());
-    return keys;
+    return (*this)->RegistriereFrageKontext(std::move(k));
   }
   // The patient's stored rows as "question.variant=answer", ordered.
   std::vector<std::string> Zeilen() {
     std::vector<std::string> zeilen;
-    for (const auto& r : FDB.Home().Rows(
+    for (const auto& r : DB().Home().Rows(
              "SELECT FrageID || '.' || Variante || '=' || Antwort FROM KatalogPatientenAntworten "
              "WHERE PatientID = " +
              N(kPatient) + " ORDER BY FrageID, Variante"))
       zeilen.push_back(r[0]);
     return zeilen;
   }
-
- private:
-  Katalog::TKatalogDB FDB;
-  std::shared_ptr<const Models::KDSStammDaten::TKDSStammdaten> FStammdaten;
-  std::unique_ptr<TRechenMod> FEngine;
 };
 
 }  // namespace Qvz::Testing::Engine

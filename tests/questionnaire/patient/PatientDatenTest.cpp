@@ -11,6 +11,7 @@
 #include "base/Exceptions.h"
 #include "data/Connection.h"
 #include "questionnaire/patient/PatientDaten.h"
+#include "support/ConnectorTest.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Moduls::Fragen {
@@ -297,18 +298,13 @@ INSERT INTO OrtsverzeichnisRorarizo (plz, ort, strasse, code) VALUES
 
 TDateTime Auswertungsbeginn(int AJahr) { return EncodeDate(AJahr, 1, 1); }
 
-class PatientDatenTest : public ::testing::TestWithParam<std::string> {
+class PatientDatenTest : public Testing::TConnectorHomeTest {
  protected:
-  void SetUp() override {
-    home = std::make_unique<Testing::TTestHome>(Seed());
-    connection = home->Connect(GetParam());
-  }
+  PatientDatenTest() : TConnectorHomeTest(Seed()) {}
   std::unique_ptr<TPatientDaten> Quelle(int AJahr = 2024) {
     return std::make_unique<TPatientDaten>("C:\\Daten\\", "M1", 1, Auswertungsbeginn(AJahr),
                                            connection);
   }
-  std::unique_ptr<Testing::TTestHome> home;
-  std::shared_ptr<Data::TADOConnection> connection;
 };
 
 TEST_P(PatientDatenTest, KeysOfTheMasterRow) {
@@ -472,7 +468,7 @@ TEST_P(PatientDatenTest, DemoPatients) {
     EXPECT_EQ(quelle.GetAntwortAusDB(id, "", schluessel, ""), erwartet) << id << " " << schluessel;
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, PatientDatenTest, ::testing::Values("SQLite", "ODBC"));
+ZARNIP_INSTANTIATE_ON_CONNECTORS(PatientDatenTest);
 
 TEST(PatientDaten, LettersOfAStreetName) {
   const std::vector<std::pair<std::string, std::string>> faelle = {
