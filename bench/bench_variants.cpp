@@ -86,19 +86,10 @@ int main(int argc, char** argv) {
     sqlite3_close(s);
   }
 
-  Qvz::Data::RegisterConnectors();
-  auto context = std::make_shared<Qvz::TServerContext>();
-  context->Home = dir;
-  Qvz::SetServerContext(context);
-  const Qvz::Data::TConnectionParams params{"SQLite", db.string(), Qvz::Data::TDialectKind::SQLite};
-  std::shared_ptr<const TKDSStammdaten> stammdaten = [&] {
-    auto s = std::make_shared<TKDSStammdaten>(Qvz::Data::OpenConnection(params), "", Qvz::Today());
-    s->LadeKataloge();
-    return s;
-  }();
-  auto server = std::make_shared<Qvz::Data::TServerConnection>(params);
-  auto serverConnection = server->Lease();
-  TFragenKataloge kataloge(serverConnection, params, stammdaten);
+  TUmgebung umgebung(dir, db);
+  const auto& params = umgebung.Params;
+  const auto& stammdaten = umgebung.Stammdaten;
+  TFragenKataloge& kataloge = *umgebung.Kataloge;
 
   // The first build of each patient writes the derived answers; the rounds measure warm ones,
   // taking turns, so that the reference sees the same load of the machine.
