@@ -24,7 +24,6 @@ namespace {
 
 using namespace Qvz::Bench;
 using Qvz::Models::AufbauKataloge::TFragenKataloge;
-using Qvz::Models::KDSStammDaten::TKDSStammdaten;
 using Qvz::Moduls::Fragen::TFragenMod;
 
 constexpr int kPatienten = 100;

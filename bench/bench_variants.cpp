@@ -26,7 +26,6 @@ namespace {
 
 using namespace Qvz::Bench;
 using Qvz::Models::AufbauKataloge::TFragenKataloge;
-using Qvz::Models::KDSStammDaten::TKDSStammdaten;
 
 // First questions of the repeatable topics 10 and 20 (catalogue 1); their dependents 1 and 11
 // stand outside any repeatable topic.
