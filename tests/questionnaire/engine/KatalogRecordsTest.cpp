@@ -164,6 +164,40 @@ TEST(FrageKontext, CountingRulesAskForEachVariantOncePerEvaluationOverManyVarian
   pruefe(false, "no visible master");
 }
 
+TEST(FrageKontext, ABuildInformingFromEveryMasterVariantCountsTheVariantsAFewTimesOnly) {
+  // Master 1 in 300 variants; the dependent 10 outside the block has a ">1" rule. A build
+  // informs the dependents from each master variant in turn.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 10}) +
+            Regel({.ID = 1,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .VergleichsOperator = ">1",
+                   .Antwort = "2"}));
+  constexpr int kVarianten = 300;
+  std::vector<TFrageKontext*> m;
+  for (int v = 1; v <= kVarianten; ++v) m.push_back(&e.Kontext(1, v, "1"));
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  int fragen = 0;
+  const auto frage = c.OnGetFrageKontext();
+  c.SetOnGetFrageKontext([&](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
+    ++fragen;
+    frage(AFrageID, AVariante, AKontext);
+  });
+  std::uint64_t zaehler = 0;
+  Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
+  for (TFrageKontext* k : m) k->InformiereAbhaengigeFragen(weitergabe);
+  EXPECT_FALSE(c.GetSichtbar());
+  // The first evaluation counts the variants; the others see nothing new.
+  EXPECT_LE(fragen, 2 * (kVarianten + 1));
+  // Answers that change during the build count again.
+  m[10]->SetAntwort("2");
+  m[20]->SetAntwort("2");
+  weitergabe.AntwortGeaendert(1);
+  m[0]->InformiereAbhaengigeFragen(weitergabe);
+  EXPECT_TRUE(c.GetSichtbar());
+}
+
 TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
   // Rule A on master 1 (20 variants) linked "und" to rule B on master 2: the terms are
   // A1 oder ... oder A19 oder (A20 und B). Only A20 holds, B does not.
