@@ -347,6 +347,7 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
     // A counting rule gives every master of the question the same result: counted once.
     const bool zaehlend = IstZaehlOperator(regel->VergleichsOperator());
     std::optional<bool> gezaehlt;
+    int termeDerRegel = 0;
     // The comparison value: a comparison question's value in this variant, else in variant
     // 1, else empty; without one the rule's own value.
     std::optional<std::string> vergleichsWert;
@@ -373,7 +374,15 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
         term.Ergebnis =
             zaehlend ? *gezaehlt : Vergleiche(*master, wert(), regel->VergleichsOperator());
       }
-      terme.push_back(term);
+      // The terms between a rule's first and last are ored with whatever stands before them
+      // by every merge pass: one term holds them all.
+      if (++termeDerRegel > 3) {
+        terme[terme.size() - 2].Ergebnis =
+            terme[terme.size() - 2].Ergebnis || terme.back().Ergebnis;
+        terme.back() = term;
+      } else {
+        terme.push_back(term);
+      }
     }
     if (!terme.empty()) terme.back().Verknuepfung = regel->Verknuepfung();
   }

@@ -217,6 +217,33 @@ TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
   EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
 }
 
+TEST(FrageKontext, TheNeighbouringRulesLinksBindOnlyTheFirstAndLastVariantOfAMaster) {
+  // Rule P on master 2 "und" rule A on master 1 in six variants "und" rule B on master 3: the
+  // terms are (P und A1) oder A2 oder ... oder A5 oder (A6 und B).
+  TEngine e(
+      Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) + Frage({.ID = 10}) +
+      Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = 2, .Verknuepfung = "und"}) +
+      Regel(
+          {.ID = 2, .FrageID = 10, .VorgabeFrageID = 1, .Reihenfolge = 2, .Verknuepfung = "und"}) +
+      Regel({.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .Reihenfolge = 3}));
+  constexpr int kVarianten = 6;
+  std::vector<TFrageKontext*> a;
+  for (int v = 1; v <= kVarianten; ++v) a.push_back(&e.Kontext(1, v));
+  TFrageKontext& p = e.Kontext(2);
+  TFrageKontext& b = e.Kontext(3);
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  for (unsigned bits = 0; bits < (1u << (kVarianten + 2)); ++bits) {
+    const auto gilt = [&](unsigned i) { return ((bits >> i) & 1u) != 0; };
+    for (unsigned i = 0; i < kVarianten; ++i) a[i]->SetAntwort(gilt(i) ? "1" : "0");
+    p.SetAntwort(gilt(kVarianten) ? "1" : "0");
+    b.SetAntwort(gilt(kVarianten + 1) ? "1" : "0");
+    bool erwartet = (gilt(kVarianten) && gilt(0)) || (gilt(kVarianten - 1) && gilt(kVarianten + 1));
+    for (unsigned i = 1; i + 1 < kVarianten; ++i) erwartet = erwartet || gilt(i);
+    EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(erwartet)) << bits;
+  }
+}
+
 // Masters 1, 2, 3 (choice) and the dependent 10 with the rules of the case.
 struct TMergeCase {
   const char* Name;
