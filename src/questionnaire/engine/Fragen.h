@@ -4,6 +4,7 @@
 // patient's answer store and the source of database answers. The engine has a database
 // connection of its own and is used by one request at a time.
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -183,7 +184,8 @@ class TFragenMod {
   void BauePatientenAntwortenDictionary();
   void CopyAllDataToListOfFrageKontexten();
   void SchreibeAbgeleiteteAntworten(bool AVollstaendig);
-  void SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext);
+  // True when the context's answer changed.
+  bool SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext);
   void VerknuepfeKontexte();
   // The placeholder of the link's master question, registered; the dependent's catalogue
   // chooses where its answer is read.
@@ -224,6 +226,8 @@ class TFragenMod {
   bool FEnde = false;
   bool FAlleFragen = false;
   int FIndexDesGeloeschtenKontext = 0;
+  // The stamps of the builds' passing on of changes.
+  std::uint64_t FWeitergabeZaehler = 0;
   int FPatientID = 0;
   int FMandantSQLID = 0;
   std::string FPatNr;

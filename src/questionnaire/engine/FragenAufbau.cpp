@@ -224,9 +224,12 @@ TFrageKontext& TFragenMod::ErstellePlatzhalter(
 void TFragenMod::SchreibeAbgeleiteteAntworten(bool AVollstaendig) {
   std::vector<TFrageKontext*> kontexte = SortierteKontexte();
   for (const auto& p : FPlatzhalterKontexte) kontexte.push_back(p.get());
+  // Each master variant informs the same dependents; most of those evaluations see nothing new.
+  Statics::KatalogRecords::TAufbauWeitergabe weitergabe(FWeitergabeZaehler);
   for (TFrageKontext* k : kontexte) {
     if (!AVollstaendig) {
-      if (k->BasisTyp == "Datenbank") SchreibeDatenbankAntwort(*k);
+      if (k->BasisTyp == "Datenbank" && SchreibeDatenbankAntwort(*k))
+        weitergabe.AntwortGeaendert(k->FrageID());
       const int katalogID = KatalogIDVon(*k);
       const bool abgeleitet = k->AdvancedThema().Wiederholbar() ||
                               (k->AntwortTyp && (k->AntwortTyp->BasisTyp() == "Summe" ||
@@ -236,26 +239,28 @@ void TFragenMod::SchreibeAbgeleiteteAntworten(bool AVollstaendig) {
         FPatientenKDS->SpeichereAntwort(FPatientID, FPatNr, k->FrageID(), k->Variante,
                                         k->GetWertFromAntwort());
     }
-    if (k->HatAbhaengigeFragen) k->InformiereAbhaengigeFragen();
+    if (k->HatAbhaengigeFragen) k->InformiereAbhaengigeFragen(weitergabe);
   }
 }
 
-void TFragenMod::SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext) {
+bool TFragenMod::SchreibeDatenbankAntwort(TFrageKontext& AFrageKontext) {
   const auto& typ = *AFrageKontext.AntwortTyp;
   if (typ.SQLFeldName() == "Kontaktzahl" && !(AFrageKontext.WerdenKontakteAutomatischGezaehlt &&
                                               AFrageKontext.GetWirdEinzelwertAutomatischGezaehlt()))
-    return;
+    return false;
   if (!typ.OptionalerWert().empty() &&
       Enthaelt("|" + typ.OptionalerWert() + "|", "|" + AFrageKontext.GetAntwort() + "|"))
-    return;
+    return false;
   std::string antwort = GetAntwortAusDB(typ.SQLFeldName(), typ.Formatierung());
   if (Enthaelt(antwort, kTrenner) && typ.Untertyp() != "CheckBox")
     antwort = Trim(antwort.substr(0, antwort.find(kTrenner)));
+  const bool geaendert = antwort != AFrageKontext.GetAntwort();
   AFrageKontext.SetAntwort(antwort);
   // A database answer is stored once, as variant 1.
   if (KatalogIDVon(AFrageKontext) != kKatalogOhneDatenbankAntworten &&
       !FPatientenKDS->Antworten().count(TPatientenKDS::Key(AFrageKontext.FrageID(), 1)))
     FPatientenKDS->SpeichereAntwort(FPatientID, "", AFrageKontext.FrageID(), 1, antwort);
+  return geaendert;
 }
 
 void TFragenMod::EntferneAlleDynamischenObjekte() {

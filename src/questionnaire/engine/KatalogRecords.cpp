@@ -259,6 +259,22 @@ void TAdvancedThema::Assign(const Models::CustomThemen::TThema& AThema) {
   }
 }
 
+bool TAufbauWeitergabe::Unveraendert(const TFrageKontext& AKontext) const {
+  const std::uint64_t ausgewertet = AKontext.fAusgewertet;
+  if (ausgewertet <= fBeginn || ausgewertet <= AKontext.fEingabeGeaendert) return false;
+  if (fAntwortGeaendert.empty()) return true;
+  return std::none_of(AKontext.Abhaengigkeiten.begin(), AKontext.Abhaengigkeiten.end(),
+                      [&](const TFragenAbhaengigkeit* ARegel) {
+                        return GeaendertSeit(ARegel->VorgabeFrageID(), ausgewertet) ||
+                               GeaendertSeit(ARegel->VergleichsFrageID(), ausgewertet);
+                      });
+}
+
+bool TAufbauWeitergabe::GeaendertSeit(int AFrageID, std::uint64_t AStempel) const {
+  const auto it = fAntwortGeaendert.find(AFrageID);
+  return it != fAntwortGeaendert.end() && it->second > AStempel;
+}
+
 TFrageKontext::TFrageKontext() = default;
 TFrageKontext::~TFrageKontext() = default;
 
@@ -331,6 +347,7 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
     // A counting rule gives every master of the question the same result: counted once.
     const bool zaehlend = IstZaehlOperator(regel->VergleichsOperator());
     std::optional<bool> gezaehlt;
+    int termeDerRegel = 0;
     // The comparison value: a comparison question's value in this variant, else in variant
     // 1, else empty; without one the rule's own value.
     std::optional<std::string> vergleichsWert;
@@ -357,7 +374,15 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
         term.Ergebnis =
             zaehlend ? *gezaehlt : Vergleiche(*master, wert(), regel->VergleichsOperator());
       }
-      terme.push_back(term);
+      // The terms between a rule's first and last are ored with whatever stands before them
+      // by every merge pass: one term holds them all.
+      if (++termeDerRegel > 3) {
+        terme[terme.size() - 2].Ergebnis =
+            terme[terme.size() - 2].Ergebnis || terme.back().Ergebnis;
+        terme.back() = term;
+      } else {
+        terme.push_back(term);
+      }
     }
     if (!terme.empty()) terme.back().Verknuepfung = regel->Verknuepfung();
   }
@@ -379,14 +404,22 @@ std::optional<bool> TFrageKontext::WerteEinzelneAbhaengigkeitAus() const {
   return terme[0].Ergebnis;
 }
 
-bool TFrageKontext::SichtbarkeitNeuBewertet() {
+bool TFrageKontext::SichtbarkeitNeuBewertet(TAufbauWeitergabe* AAufbau) {
+  if (AAufbau) {
+    if (AAufbau->Unveraendert(*this)) return false;
+    fAusgewertet = AAufbau->Stempel();
+  }
   const bool vorher = fSichtbar;
   try {
     if (const auto ergebnis = WerteEinzelneAbhaengigkeitAus()) fSichtbar = *ergebnis;
   } catch (const std::exception&) {
     // A rule or context that cannot be evaluated keeps the visibility as it was.
   }
-  return fSichtbar != vorher;
+  if (fSichtbar == vorher) return false;
+  if (AAufbau)
+    for (TFrageKontext* abhaengig : AbhaengigeFrageRecords)
+      abhaengig->fEingabeGeaendert = AAufbau->Stempel();
+  return true;
 }
 
 void TFrageKontext::WerteAlleAbhaengigkeitenAus() {
@@ -395,12 +428,16 @@ void TFrageKontext::WerteAlleAbhaengigkeitenAus() {
 
 void TFrageKontext::InformiereAbhaengigeFragen() { GibWechselWeiter(false); }
 
+void TFrageKontext::InformiereAbhaengigeFragen(TAufbauWeitergabe& AAufbau) {
+  GibWechselWeiter(false, &AAufbau);
+}
+
 // A change of visibility is passed on depth first, as a recursion would, but on a stack of its
 // own, so that a long chain of dependents cannot exhaust the thread's stack. A context may be
 // entered again while it passes its own change on, as the recursion does; but rules that make
 // a visibility depend on itself through a chain can flip it without end, so a context that
 // changes more than kMaxWechsel times ends the walk (logged).
-void TFrageKontext::GibWechselWeiter(bool AStartGewechselt) {
+void TFrageKontext::GibWechselWeiter(bool AStartGewechselt, TAufbauWeitergabe* AAufbau) {
   struct TSchritt {
     TFrageKontext* Kontext;
     std::size_t Naechster;
@@ -427,7 +464,7 @@ void TFrageKontext::GibWechselWeiter(bool AStartGewechselt) {
       continue;
     }
     TFrageKontext* abhaengig = schritt.Kontext->AbhaengigeFrageRecords[schritt.Naechster++];
-    if (!abhaengig->SichtbarkeitNeuBewertet()) continue;
+    if (!abhaengig->SichtbarkeitNeuBewertet(AAufbau)) continue;
     if (!zaehler.Zaehle(*abhaengig)) {
       MeldeZyklus(*abhaengig);
       return;

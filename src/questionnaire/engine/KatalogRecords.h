@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "questionnaire/catalogue/answers/CustomAntwortTypen.h"
@@ -30,6 +31,30 @@ using Models::CustomFragenAbhaengigkeiten::TFragenAbhaengigkeit;
 using Models::CustomKataloge::TKatalog;
 
 class TFrageKontext;
+
+// The changes a build passes on, one after another, to the dependents of its contexts. An
+// evaluation whose inputs have not changed since the context's last one in the same build
+// cannot change the context, so it is skipped: the inputs are the rules and masters (fixed
+// once linked), the masters' visibilities (every change stamps the master's dependents) and
+// the answers of the questions the rules read (a change stamps the question).
+class TAufbauWeitergabe {
+ public:
+  // The stamps of AZaehler only grow, so that stamps of an earlier build never count.
+  explicit TAufbauWeitergabe(std::uint64_t& AZaehler) : fZaehler(AZaehler), fBeginn(AZaehler) {}
+  // An answer of the question changed.
+  void AntwortGeaendert(int AFrageID) { fAntwortGeaendert[AFrageID] = ++fZaehler; }
+
+ private:
+  friend class TFrageKontext;
+  std::uint64_t Stempel() { return ++fZaehler; }
+  // Evaluated in this build after every change of its inputs.
+  bool Unveraendert(const TFrageKontext& AKontext) const;
+  bool GeaendertSeit(int AFrageID, std::uint64_t AStempel) const;
+
+  std::uint64_t& fZaehler;
+  std::uint64_t fBeginn;
+  std::unordered_map<int, std::uint64_t> fAntwortGeaendert;
+};
 
 // How a context reaches another context of its engine: the context of question and variant,
 // or null when the engine holds none.
@@ -107,6 +132,8 @@ class TFrageKontext {
   void WerteAlleAbhaengigkeitenAus();
   // Makes every dependent context re-evaluate, and theirs in turn when theirs change.
   void InformiereAbhaengigeFragen();
+  // The same within a build: evaluations that cannot change a dependent are skipped.
+  void InformiereAbhaengigeFragen(TAufbauWeitergabe& AAufbau);
   // A copy for another variant of the same question, without answers and owning nothing.
   std::unique_ptr<TFrageKontext> DupliziereFrageKontext() const;
 
@@ -173,6 +200,7 @@ class TFrageKontext {
 
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
+  friend class TAufbauWeitergabe;
   TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
   // The lowest variant above AVariante in which the engine holds a context of the question; 0
   // when there is none.
@@ -181,11 +209,12 @@ class TFrageKontext {
                              int AGenug) const;
   bool Vergleiche(const TFrageKontext& AVorgabeFrage, std::string_view AFrageAntwort,
                   std::string_view AOperator) const;
-  // Evaluates and answers whether the visibility changed; errors keep it.
-  bool SichtbarkeitNeuBewertet();
+  // Evaluates and answers whether the visibility changed; errors keep it. Within a build
+  // AAufbau skips an evaluation that cannot change it.
+  bool SichtbarkeitNeuBewertet(TAufbauWeitergabe* AAufbau = nullptr);
   // Passes a change on to the dependents, theirs in turn; AStartGewechselt: this context's own
   // change counts towards its limit.
-  void GibWechselWeiter(bool AStartGewechselt);
+  void GibWechselWeiter(bool AStartGewechselt, TAufbauWeitergabe* AAufbau = nullptr);
   static void MeldeZyklus(TFrageKontext& AKontext);
   // Changes of one context's visibility within one walk that passes a change on; rules whose
   // visibilities depend on one another in a cycle could flip them without end.
@@ -198,6 +227,9 @@ class TFrageKontext {
   bool fPlatzhalter = false;
   // Changes of the visibility in the walk that is passing a change on; 0 outside one.
   int fWechsel = 0;
+  // Stamps of the build's passing on: the last evaluation, the last change of a master.
+  std::uint64_t fAusgewertet = 0;
+  std::uint64_t fEingabeGeaendert = 0;
   std::string fAlteAntwort;
   std::string fAntwort;
   std::string FReferenzAntwort;

@@ -164,6 +164,40 @@ TEST(FrageKontext, CountingRulesAskForEachVariantOncePerEvaluationOverManyVarian
   pruefe(false, "no visible master");
 }
 
+TEST(FrageKontext, ABuildInformingFromEveryMasterVariantCountsTheVariantsAFewTimesOnly) {
+  // Master 1 in 300 variants; the dependent 10 outside the block has a ">1" rule. A build
+  // informs the dependents from each master variant in turn.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 10}) +
+            Regel({.ID = 1,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .VergleichsOperator = ">1",
+                   .Antwort = "2"}));
+  constexpr int kVarianten = 300;
+  std::vector<TFrageKontext*> m;
+  for (int v = 1; v <= kVarianten; ++v) m.push_back(&e.Kontext(1, v, "1"));
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  int fragen = 0;
+  const auto frage = c.OnGetFrageKontext();
+  c.SetOnGetFrageKontext([&](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
+    ++fragen;
+    frage(AFrageID, AVariante, AKontext);
+  });
+  std::uint64_t zaehler = 0;
+  Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
+  for (TFrageKontext* k : m) k->InformiereAbhaengigeFragen(weitergabe);
+  EXPECT_FALSE(c.GetSichtbar());
+  // The first evaluation counts the variants; the others see nothing new.
+  EXPECT_LE(fragen, 2 * (kVarianten + 1));
+  // Answers that change during the build count again.
+  m[10]->SetAntwort("2");
+  m[20]->SetAntwort("2");
+  weitergabe.AntwortGeaendert(1);
+  m[0]->InformiereAbhaengigeFragen(weitergabe);
+  EXPECT_TRUE(c.GetSichtbar());
+}
+
 TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
   // Rule A on master 1 (20 variants) linked "und" to rule B on master 2: the terms are
   // A1 oder ... oder A19 oder (A20 und B). Only A20 holds, B does not.
@@ -181,6 +215,33 @@ TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
   EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(false));
   a[2]->SetAntwort("1");
   EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(true));
+}
+
+TEST(FrageKontext, TheNeighbouringRulesLinksBindOnlyTheFirstAndLastVariantOfAMaster) {
+  // Rule P on master 2 "und" rule A on master 1 in six variants "und" rule B on master 3: the
+  // terms are (P und A1) oder A2 oder ... oder A5 oder (A6 und B).
+  TEngine e(
+      Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 2}) + Frage({.ID = 3}) + Frage({.ID = 10}) +
+      Regel({.ID = 1, .FrageID = 10, .VorgabeFrageID = 2, .Verknuepfung = "und"}) +
+      Regel(
+          {.ID = 2, .FrageID = 10, .VorgabeFrageID = 1, .Reihenfolge = 2, .Verknuepfung = "und"}) +
+      Regel({.ID = 3, .FrageID = 10, .VorgabeFrageID = 3, .Reihenfolge = 3}));
+  constexpr int kVarianten = 6;
+  std::vector<TFrageKontext*> a;
+  for (int v = 1; v <= kVarianten; ++v) a.push_back(&e.Kontext(1, v));
+  TFrageKontext& p = e.Kontext(2);
+  TFrageKontext& b = e.Kontext(3);
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  for (unsigned bits = 0; bits < (1u << (kVarianten + 2)); ++bits) {
+    const auto gilt = [&](unsigned i) { return ((bits >> i) & 1u) != 0; };
+    for (unsigned i = 0; i < kVarianten; ++i) a[i]->SetAntwort(gilt(i) ? "1" : "0");
+    p.SetAntwort(gilt(kVarianten) ? "1" : "0");
+    b.SetAntwort(gilt(kVarianten + 1) ? "1" : "0");
+    bool erwartet = (gilt(kVarianten) && gilt(0)) || (gilt(kVarianten - 1) && gilt(kVarianten + 1));
+    for (unsigned i = 1; i + 1 < kVarianten; ++i) erwartet = erwartet || gilt(i);
+    EXPECT_EQ(c.WerteEinzelneAbhaengigkeitAus(), std::optional<bool>(erwartet)) << bits;
+  }
 }
 
 // Masters 1, 2, 3 (choice) and the dependent 10 with the rules of the case.

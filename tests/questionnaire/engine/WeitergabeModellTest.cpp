@@ -222,5 +222,49 @@ TEST(Weitergabe, GivesTheVisibilitiesOfTheRecursionWhereverItEnds) {
   EXPECT_EQ(home.LogLines().size(), static_cast<std::size_t>(endlos));
 }
 
+// A build informs the dependents of every context in turn, while answers change between the
+// steps: skipping the evaluations that see nothing new must give the visibilities of asking
+// every dependent every time, after each step.
+TEST(Weitergabe, ABuildSkippingEvaluationsThatSeeNothingNewGivesTheSameVisibilities) {
+  TTestHome home;
+  auto context = std::make_shared<TServerContext>();
+  context->Home = home.Path();
+  const auto vorher = ServerContext();
+  SetServerContext(context);
+  TEngine e(Regelvorrat());
+  std::vector<const TFragenAbhaengigkeit*> vorrat;
+  for (const auto* r : *e.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(100))
+    vorrat.push_back(r);
+
+  std::mt19937 rng(20251);
+  int uebersprungen = 0;
+  for (int n = 0; n < 5000; ++n) {
+    const TBauplan plan = Zufallsplan(rng, vorrat);
+    TNetz jedesMal = Baue(plan, e.Stammdaten());
+    TNetz aufbau = Baue(plan, e.Stammdaten());
+    std::uint64_t zaehler = static_cast<std::uint64_t>(n) * 7;
+    Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
+    for (int schritt = 0; schritt < 3 * plan.Anzahl; ++schritt) {
+      const auto i =
+          static_cast<std::size_t>(std::uniform_int_distribution<int>(0, plan.Anzahl - 1)(rng));
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+        const std::string neu = jedesMal.Kontexte[i]->GetAntwort() == "1" ? "2" : "1";
+        jedesMal.Kontexte[i]->SetAntwort(neu);
+        aufbau.Kontexte[i]->SetAntwort(neu);
+        weitergabe.AntwortGeaendert(aufbau.Kontexte[i]->FrageID());
+      }
+      jedesMal.Kontexte[i]->InformiereAbhaengigeFragen();
+      const std::uint64_t vor = zaehler;
+      aufbau.Kontexte[i]->InformiereAbhaengigeFragen(weitergabe);
+      // Every evaluation takes a stamp; none taken means every one was skipped.
+      if (zaehler == vor && !aufbau.Kontexte[i]->AbhaengigeFrageRecords.empty()) ++uebersprungen;
+      ASSERT_EQ(Sichtbarkeiten(aufbau), Sichtbarkeiten(jedesMal))
+          << "network " << n << " step " << schritt;
+    }
+  }
+  SetServerContext(vorher);
+  EXPECT_GT(uebersprungen, 0);
+}
+
 }  // namespace
 }  // namespace Qvz::Testing::Engine
