@@ -19,7 +19,7 @@ inline constexpr int kKataloge = 10, kKapitel = 200, kThemen = 2000, kFragen = 2
 inline constexpr int kAntworten = 100000, kLinks = 200000, kRegeln = 30000, kAbhaengigkeiten = 5000;
 inline constexpr int kBedingungen = 2000, kAlternativen = 2000, kFelder = 500;
 
-inline fs::path SourceDir() { return fs::path(__FILE__).parent_path().parent_path(); }
+inline fs::path SourceDir() { return ZARNIP_SOURCE_DIR; }
 
 inline std::string ReadFile(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

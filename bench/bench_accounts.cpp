@@ -27,7 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path SourceRoot = fs::path(__FILE__).parent_path().parent_path();
+const fs::path SourceRoot = ZARNIP_SOURCE_DIR;
 const std::string Password = "Bench-Passwort-1";
 
 // Does nothing, behind the same role check as the profile.
