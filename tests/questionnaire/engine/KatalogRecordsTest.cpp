@@ -119,6 +119,15 @@ TEST(FrageKontext, CountingOperatorsWalkEveryVariant) {
   }
 }
 
+// Counts in AFragen the contexts AKontext asks the engine for from now on.
+void ZaehleNachfragen(TFrageKontext& AKontext, int& AFragen) {
+  AKontext.SetOnGetFrageKontext([&AFragen, frage = AKontext.OnGetFrageKontext()](
+                                    int AFrageID, int AVariante, TFrageKontext*& AGefunden) {
+    ++AFragen;
+    frage(AFrageID, AVariante, AGefunden);
+  });
+}
+
 TEST(FrageKontext, CountingRulesAskForEachVariantOncePerEvaluationOverManyVariants) {
   // Master 1 in 300 variants; the dependent 10 outside the block has a ">1" and a ">0" rule.
   TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 10}) +
@@ -140,11 +149,7 @@ TEST(FrageKontext, CountingRulesAskForEachVariantOncePerEvaluationOverManyVarian
   TFrageKontext& c = e.Kontext(10);
   e.Verknuepfe();
   int fragen = 0;
-  const auto frage = c.OnGetFrageKontext();
-  c.SetOnGetFrageKontext([&](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
-    ++fragen;
-    frage(AFrageID, AVariante, AKontext);
-  });
+  ZaehleNachfragen(c, fragen);
   // Each rule asks for each variant and the one after the last at most once.
   const auto pruefe = [&](bool AErwartet, const char* AFall) {
     fragen = 0;
@@ -179,11 +184,7 @@ TEST(FrageKontext, ABuildInformingFromEveryMasterVariantCountsTheVariantsAFewTim
   TFrageKontext& c = e.Kontext(10);
   e.Verknuepfe();
   int fragen = 0;
-  const auto frage = c.OnGetFrageKontext();
-  c.SetOnGetFrageKontext([&](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
-    ++fragen;
-    frage(AFrageID, AVariante, AKontext);
-  });
+  ZaehleNachfragen(c, fragen);
   std::uint64_t zaehler = 0;
   Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
   for (TFrageKontext* k : m) k->InformiereAbhaengigeFragen(weitergabe);

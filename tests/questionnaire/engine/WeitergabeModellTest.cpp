@@ -183,23 +183,39 @@ std::vector<bool> Sichtbarkeiten(const TNetz& ANetz) {
   return v;
 }
 
+// The random networks' surroundings: a server context whose log the walks write to (given
+// back at the end, also when an assertion ends the test), the engine with the pool of rules.
+struct TModellUmgebung {
+  TModellUmgebung() {
+    for (const auto* r : *E.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(100))
+      Vorrat.push_back(r);
+  }
+  ~TModellUmgebung() { SetServerContext(Vorher); }
+
+  // Sets the context before the engine is made; answers the one it replaces.
+  static decltype(ServerContext()) Setze(const TTestHome& AHome) {
+    auto vorher = ServerContext();
+    auto context = std::make_shared<TServerContext>();
+    context->Home = AHome.Path();
+    SetServerContext(context);
+    return vorher;
+  }
+
+  TTestHome Home;
+  decltype(ServerContext()) Vorher = Setze(Home);
+  TEngine E{Regelvorrat()};
+  std::vector<const TFragenAbhaengigkeit*> Vorrat;
+};
+
 TEST(Weitergabe, GivesTheVisibilitiesOfTheRecursionWhereverItEnds) {
-  TTestHome home;
-  auto context = std::make_shared<TServerContext>();
-  context->Home = home.Path();
-  const auto vorher = ServerContext();
-  SetServerContext(context);
-  TEngine e(Regelvorrat());
-  std::vector<const TFragenAbhaengigkeit*> vorrat;
-  for (const auto* r : *e.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(100))
-    vorrat.push_back(r);
+  TModellUmgebung u;
 
   std::mt19937 rng(20250);
   int endlos = 0;
   for (int n = 0; n < 20000; ++n) {
-    const TBauplan plan = Zufallsplan(rng, vorrat);
-    TNetz modell = Baue(plan, e.Stammdaten());
-    TNetz engine = Baue(plan, e.Stammdaten());
+    const TBauplan plan = Zufallsplan(rng, u.Vorrat);
+    TNetz modell = Baue(plan, u.E.Stammdaten());
+    TNetz engine = Baue(plan, u.E.Stammdaten());
     TRekursion rekursion(4000);
     TFrageKontext& start = *modell.Kontexte[modell.Start];
     if (modell.NurInformieren)
@@ -216,32 +232,23 @@ TEST(Weitergabe, GivesTheVisibilitiesOfTheRecursionWhereverItEnds) {
     }
     ASSERT_EQ(Sichtbarkeiten(engine), Sichtbarkeiten(modell)) << "network " << n;
   }
-  SetServerContext(vorher);
   // Some networks flip without end; a walk is cut short, and logged, only there.
   EXPECT_GT(endlos, 0);
-  EXPECT_EQ(home.LogLines().size(), static_cast<std::size_t>(endlos));
+  EXPECT_EQ(u.Home.LogLines().size(), static_cast<std::size_t>(endlos));
 }
 
 // A build informs the dependents of every context in turn, while answers change between the
 // steps: skipping the evaluations that see nothing new must give the visibilities of asking
 // every dependent every time, after each step.
 TEST(Weitergabe, ABuildSkippingEvaluationsThatSeeNothingNewGivesTheSameVisibilities) {
-  TTestHome home;
-  auto context = std::make_shared<TServerContext>();
-  context->Home = home.Path();
-  const auto vorher = ServerContext();
-  SetServerContext(context);
-  TEngine e(Regelvorrat());
-  std::vector<const TFragenAbhaengigkeit*> vorrat;
-  for (const auto* r : *e.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(100))
-    vorrat.push_back(r);
+  TModellUmgebung u;
 
   std::mt19937 rng(20251);
   int uebersprungen = 0;
   for (int n = 0; n < 5000; ++n) {
-    const TBauplan plan = Zufallsplan(rng, vorrat);
-    TNetz jedesMal = Baue(plan, e.Stammdaten());
-    TNetz aufbau = Baue(plan, e.Stammdaten());
+    const TBauplan plan = Zufallsplan(rng, u.Vorrat);
+    TNetz jedesMal = Baue(plan, u.E.Stammdaten());
+    TNetz aufbau = Baue(plan, u.E.Stammdaten());
     std::uint64_t zaehler = static_cast<std::uint64_t>(n) * 7;
     Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
     for (int schritt = 0; schritt < 3 * plan.Anzahl; ++schritt) {
@@ -262,7 +269,6 @@ TEST(Weitergabe, ABuildSkippingEvaluationsThatSeeNothingNewGivesTheSameVisibilit
           << "network " << n << " step " << schritt;
     }
   }
-  SetServerContext(vorher);
   EXPECT_GT(uebersprungen, 0);
 }
 
