@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "questionnaire/resources/AntwortInfo.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {
@@ -34,14 +35,10 @@ class AntwortVarianten : public ::testing::Test {
     EXPECT_EQ(Server.Get("/rest/default/Kapitelliste/1/0/1/1/1/1/1", AdminAuth()).Status, 200);
   }
   json Antwort(int AFrageID, int AVariante, const std::string& AAntwort) {
-    const json info = {{"AAntwort", AAntwort},
-                       {"AFrageID", std::to_string(AFrageID)},
-                       {"APatientID", "1"},
-                       {"AVariante", std::to_string(AVariante)},
-                       {"ANeuerWiederholer", "False"},
-                       {"AWiederholerLoeschen", "false"}};
-    const auto r =
-        Server.PutForm("/rest/default/Antwort", {{"AAntwortInfo", info.dump()}}, AdminAuth());
+    const auto r = Server.PutForm(
+        "/rest/default/Antwort",
+        {{"AAntwortInfo", AntwortInfo(1, AFrageID, AVariante, AAntwort, "False", "false")}},
+        AdminAuth());
     EXPECT_EQ(r.Status, 200) << r.Body;
     return json::parse(r.Body).at(0);
   }

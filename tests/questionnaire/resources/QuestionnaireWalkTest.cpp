@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "questionnaire/resources/AntwortInfo.h"
 #include "support/TestServer.h"
 
 namespace Qvz::Testing {
@@ -37,13 +38,10 @@ class QuestionnaireWalk : public ::testing::Test {
   }
   THttpResult Antwort(int APatientID, int AFrageID, int AVariante, const std::string& AAntwort,
                       const std::string& ANeu = "0", const std::string& ALoeschen = "0") {
-    const json info = {{"AAntwort", AAntwort},
-                       {"AFrageID", std::to_string(AFrageID)},
-                       {"APatientID", std::to_string(APatientID)},
-                       {"AVariante", std::to_string(AVariante)},
-                       {"ANeuerWiederholer", ANeu},
-                       {"AWiederholerLoeschen", ALoeschen}};
-    return Server.PutForm("/rest/default/Antwort", {{"AAntwortInfo", info.dump()}}, AdminAuth());
+    return Server.PutForm(
+        "/rest/default/Antwort",
+        {{"AAntwortInfo", AntwortInfo(APatientID, AFrageID, AVariante, AAntwort, ANeu, ALoeschen)}},
+        AdminAuth());
   }
   json Umschlag(const THttpResult& r) {
     EXPECT_EQ(r.Status, 200) << r.Body;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "questionnaire/resources/AntwortInfo.h"
 #include "questionnaire/resources/FragenMods.h"
 #include "support/TestServer.h"
 
@@ -59,16 +60,11 @@ class WiederholerNeuaufbau : public ::testing::Test {
   }
   void Antwort(int APatientID, int AFrageID, int AVariante, const std::string& AAntwort,
                const std::string& ANeu = "0", const std::string& ALoeschen = "0") {
-    const json info = {{"AAntwort", AAntwort},
-                       {"AFrageID", std::to_string(AFrageID)},
-                       {"APatientID", std::to_string(APatientID)},
-                       {"AVariante", std::to_string(AVariante)},
-                       {"ANeuerWiederholer", ANeu},
-                       {"AWiederholerLoeschen", ALoeschen}};
-    const auto r =
-        FServer->PutForm("/rest/default/Antwort", {{"AAntwortInfo", info.dump()}}, AdminAuth());
+    const std::string info =
+        AntwortInfo(APatientID, AFrageID, AVariante, AAntwort, ANeu, ALoeschen);
+    const auto r = FServer->PutForm("/rest/default/Antwort", {{"AAntwortInfo", info}}, AdminAuth());
     ASSERT_EQ(r.Status, 200) << r.Body;
-    EXPECT_EQ(json::parse(r.Body).at(0).at("FehlermeldungServer"), "") << info.dump();
+    EXPECT_EQ(json::parse(r.Body).at(0).at("FehlermeldungServer"), "") << info;
   }
   // The answer to a navigation indicator as "question.variant", "500" when it fails.
   std::string Gehe(int AKapitelID, int AFrageID, int AThemenID, int APatientID, int AVariante,
