@@ -32,15 +32,22 @@ using Models::CustomKataloge::TKatalog;
 
 class TFrageKontext;
 
+class TGehalteneTerme;
+
 // The changes a build passes on, one after another, to the dependents of its contexts. An
 // evaluation whose inputs have not changed since the context's last one in the same build
 // cannot change the context, so it is skipped: the inputs are the rules and masters (fixed
 // once linked), the masters' visibilities (every change stamps the master's dependents) and
-// the answers of the questions the rules read (a change stamps the question).
+// the answers of the questions the rules read (a change stamps the question). A dependent with
+// many masters keeps the terms of its rules through the build (TGehalteneTerme), so that an
+// evaluation does not walk every master again. The contexts outlive it.
 class TAufbauWeitergabe {
  public:
   // The stamps of AZaehler only grow, so that stamps of an earlier build never count.
-  explicit TAufbauWeitergabe(std::uint64_t& AZaehler) : fZaehler(AZaehler), fBeginn(AZaehler) {}
+  explicit TAufbauWeitergabe(std::uint64_t& AZaehler);
+  ~TAufbauWeitergabe();
+  TAufbauWeitergabe(const TAufbauWeitergabe&) = delete;
+  TAufbauWeitergabe& operator=(const TAufbauWeitergabe&) = delete;
   // An answer of the question changed.
   void AntwortGeaendert(int AFrageID) { fAntwortGeaendert[AFrageID] = ++fZaehler; }
 
@@ -49,11 +56,16 @@ class TAufbauWeitergabe {
   std::uint64_t Stempel() { return ++fZaehler; }
   // Evaluated in this build after every change of its inputs.
   bool Unveraendert(const TFrageKontext& AKontext) const;
+  // An answer that one of the context's rules reads changed after AStempel.
+  bool RegelnLesenGeaendertes(const TFrageKontext& AKontext, std::uint64_t AStempel) const;
   bool GeaendertSeit(int AFrageID, std::uint64_t AStempel) const;
+  // The visibility the rules give, from the held terms where the context has many masters.
+  std::optional<bool> WerteAus(TFrageKontext& AKontext);
 
   std::uint64_t& fZaehler;
   std::uint64_t fBeginn;
   std::unordered_map<int, std::uint64_t> fAntwortGeaendert;
+  std::vector<std::unique_ptr<TGehalteneTerme>> fGehalten;
 };
 
 // How a context reaches another context of its engine: the context of question and variant,
@@ -201,6 +213,11 @@ class TFrageKontext {
  private:
   friend class Moduls::Fragen::TListOfSortedKontexten;
   friend class TAufbauWeitergabe;
+  friend class TGehalteneTerme;
+  // The part before the first " - ", trimmed; the whole text when it has none.
+  static std::string_view WertTeil(std::string_view AText);
+  // The value part of the answer, as GetWertFromAntwort.
+  std::string_view WertTeilDerAntwort() const;
   TFrageKontext* GetKontext(int AFrageID, int AVariante) const;
   // The lowest variant above AVariante in which the engine holds a context of the question; 0
   // when there is none.
@@ -209,6 +226,15 @@ class TFrageKontext {
                              int AGenug) const;
   bool Vergleiche(const TFrageKontext& AVorgabeFrage, std::string_view AFrageAntwort,
                   std::string_view AOperator) const;
+  // The value a rule with a comparison question compares with: that question's value in this
+  // variant, else in variant 1, else empty.
+  std::string WertDerVergleichsFrage(const TFragenAbhaengigkeit& ARegel) const;
+  // Whether the master holds the rule's comparison, visibility aside; a counting rule gives
+  // every master the same result, counted once into AGezaehlt.
+  bool Trifft(const TFrageKontext& AMaster, const TFragenAbhaengigkeit& ARegel,
+              std::string_view AWert, std::optional<bool>& AGezaehlt) const;
+  // Whether a master's term can hold: it is visible, or its question counts also hidden.
+  static bool ZaehltMit(const TFrageKontext& AMaster);
   // Evaluates and answers whether the visibility changed; errors keep it. Within a build
   // AAufbau skips an evaluation that cannot change it.
   bool SichtbarkeitNeuBewertet(TAufbauWeitergabe* AAufbau = nullptr);
@@ -230,6 +256,8 @@ class TFrageKontext {
   // Stamps of the build's passing on: the last evaluation, the last change of a master.
   std::uint64_t fAusgewertet = 0;
   std::uint64_t fEingabeGeaendert = 0;
+  // The terms the build that is running keeps for this context; null without.
+  TGehalteneTerme* fGehalten = nullptr;
   std::string fAlteAntwort;
   std::string fAntwort;
   std::string FReferenzAntwort;

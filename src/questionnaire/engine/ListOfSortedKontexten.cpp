@@ -8,45 +8,56 @@
 namespace Qvz::Moduls::Fragen {
 namespace {
 
-int KS(const TFrageKontext& c) { return c.AdvancedKapitel().Sortierung(); }
-const std::string& KN(const TFrageKontext& c) { return c.AdvancedKapitel().Bezeichnung(); }
-int TS(const TFrageKontext& c) { return c.AdvancedThema().Sortierung(); }
-int FS(const TFrageKontext& c) { return c.Frage ? c.Frage->Sortierung() : 0; }
-int FID(const TFrageKontext& c) { return c.FrageID(); }
-int V(const TFrageKontext& c) { return c.Variante; }
-
-// Where the new context goes relative to an element that is not the last one.
-enum class TPlatz { Dahinter, Davor, Weiter };
-
-TPlatz PlatzBei(const TFrageKontext& e, const TFrageKontext& n) {
-  using ClassHelper::Generics::CompareOrdinal;
-  if (KS(e) < KS(n) || (KS(e) == KS(n) && CompareOrdinal(KN(n), KN(e)) > 0))
-    return TPlatz::Dahinter;
-  if (KS(e) != KS(n) || KN(e) != KN(n)) return TPlatz::Weiter;
-  if (TS(e) < TS(n)) return TPlatz::Dahinter;
-  if (TS(e) != TS(n)) return TPlatz::Weiter;
-  if (FS(e) < FS(n) && V(e) == V(n)) return TPlatz::Dahinter;
-  if (FS(e) == FS(n) && FID(e) != FID(n)) return TPlatz::Davor;
-  if (V(e) < V(n)) return TPlatz::Dahinter;
-  return TPlatz::Weiter;
-}
-
 // The last element decides alone whether the new context is simply appended; this test
 // looks neither at chapter names nor at variants.
-bool GehoertHinterDasLetzte(const TFrageKontext& L, const TFrageKontext& n) {
-  if (KS(L) != KS(n)) return KS(L) < KS(n);
-  if (TS(L) != TS(n)) return TS(L) < TS(n);
-  return FS(L) < FS(n);
+template <class TSchluessel>
+bool GehoertHinterDasLetzte(const TSchluessel& L, const TSchluessel& N) {
+  if (L.KapitelSortierung != N.KapitelSortierung) return L.KapitelSortierung < N.KapitelSortierung;
+  if (L.ThemaSortierung != N.ThemaSortierung) return L.ThemaSortierung < N.ThemaSortierung;
+  return L.FrageSortierung < N.FrageSortierung;
 }
 
 }  // namespace
 
 TListOfSortedKontexten::~TListOfSortedKontexten() = default;
 
+TListOfSortedKontexten::TSchluessel TListOfSortedKontexten::Schluessel(const TFrageKontext& c) {
+  const std::string* name = &*FKapitelNamen.insert(c.AdvancedKapitel().Bezeichnung()).first;
+  return {c.AdvancedKapitel().Sortierung(),    name,        c.AdvancedThema().Sortierung(),
+          c.Frage ? c.Frage->Sortierung() : 0, c.FrageID(), c.Variante};
+}
+
+TListOfSortedKontexten::TPlatz TListOfSortedKontexten::PlatzBei(const TSchluessel& E,
+                                                                const TSchluessel& N) const {
+  using ClassHelper::Generics::CompareOrdinal;
+  const bool gleichesKapitel =
+      E.KapitelSortierung == N.KapitelSortierung && E.KapitelName == N.KapitelName;
+  if (E.KapitelSortierung < N.KapitelSortierung ||
+      (E.KapitelSortierung == N.KapitelSortierung && !gleichesKapitel &&
+       CompareOrdinal(*N.KapitelName, *E.KapitelName) > 0))
+    return TPlatz::Dahinter;
+  if (!gleichesKapitel) return TPlatz::Weiter;
+  if (E.ThemaSortierung < N.ThemaSortierung) return TPlatz::Dahinter;
+  if (E.ThemaSortierung != N.ThemaSortierung) return TPlatz::Weiter;
+  if (E.FrageSortierung < N.FrageSortierung && E.Variante == N.Variante) return TPlatz::Dahinter;
+  if (E.FrageSortierung == N.FrageSortierung && E.FrageID != N.FrageID) return TPlatz::Davor;
+  if (E.Variante < N.Variante) return TPlatz::Dahinter;
+  return TPlatz::Weiter;
+}
+
 void TListOfSortedKontexten::Insert(std::size_t APosition,
-                                    std::unique_ptr<TFrageKontext> AFrageKontext) {
+                                    std::unique_ptr<TFrageKontext> AFrageKontext,
+                                    const TSchluessel& ASchluessel) {
+  // Room first, so that neither insertion below can fail and leave the two apart.
+  const auto raum = [](auto& AVector) {
+    if (AVector.size() == AVector.capacity())
+      AVector.reserve(std::max<std::size_t>(16, 2 * AVector.size()));
+  };
+  raum(FItems);
+  raum(FSchluessel);
   AFrageKontext->fListe = this;
   FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(APosition), std::move(AFrageKontext));
+  FSchluessel.insert(FSchluessel.begin() + static_cast<std::ptrdiff_t>(APosition), ASchluessel);
 }
 
 int TListOfSortedKontexten::AddSorted(std::unique_ptr<TFrageKontext> AFrageKontext) {
@@ -56,24 +67,24 @@ int TListOfSortedKontexten::AddSorted(std::unique_ptr<TFrageKontext> AFrageKonte
     static_cast<void>(AFrageKontext.release());
     return 0;
   }
-  const TFrageKontext& n = *AFrageKontext;
-  if (FItems.empty() || GehoertHinterDasLetzte(*FItems.back(), n)) {
-    Insert(FItems.size(), std::move(AFrageKontext));
+  const TSchluessel n = Schluessel(*AFrageKontext);
+  if (FItems.empty() || GehoertHinterDasLetzte(FSchluessel.back(), n)) {
+    Insert(FItems.size(), std::move(AFrageKontext), n);
     return 0;
   }
   for (std::size_t i = FItems.size() - 1; i-- > 0;) {
-    switch (PlatzBei(*FItems[i], n)) {
+    switch (PlatzBei(FSchluessel[i], n)) {
       case TPlatz::Dahinter:
-        Insert(i + 1, std::move(AFrageKontext));
+        Insert(i + 1, std::move(AFrageKontext), n);
         return 0;
       case TPlatz::Davor:
-        Insert(i, std::move(AFrageKontext));
+        Insert(i, std::move(AFrageKontext), n);
         return 0;
       case TPlatz::Weiter:
         break;
     }
   }
-  Insert(0, std::move(AFrageKontext));
+  Insert(0, std::move(AFrageKontext), n);
   return 0;
 }
 
@@ -92,8 +103,13 @@ void TListOfSortedKontexten::Delete(int AIndex) {
   if (AIndex < 0 || AIndex >= Count())
     throw EListError("Listenindex überschreitet das Maximum (" + std::to_string(AIndex) + ")");
   FItems.erase(FItems.begin() + AIndex);
+  FSchluessel.erase(FSchluessel.begin() + AIndex);
 }
 
-void TListOfSortedKontexten::Clear() { FItems.clear(); }
+void TListOfSortedKontexten::Clear() {
+  FItems.clear();
+  FSchluessel.clear();
+  FKapitelNamen.clear();
+}
 
 }  // namespace Qvz::Moduls::Fragen

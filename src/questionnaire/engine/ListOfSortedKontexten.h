@@ -3,6 +3,8 @@
 // from it is freed.
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "questionnaire/engine/KatalogRecords.h"
@@ -20,7 +22,7 @@ class TListOfSortedKontexten {
 
   // Inserts by chapter, chapter name, topic, question sort value, question and variant, rule
   // by rule; the result is always 0. A context the list already holds stays where it is and
-  // stays the list's.
+  // stays the list's. These fields are read once, here: a listed context keeps them.
   int AddSorted(std::unique_ptr<TFrageKontext> AFrageKontext);
   bool Contains(const TFrageKontext* AFrageKontext) const;
   // The position of the context, -1 when the list does not hold it.
@@ -37,9 +39,29 @@ class TListOfSortedKontexten {
   auto end() const { return FItems.end(); }
 
  private:
-  void Insert(std::size_t APosition, std::unique_ptr<TFrageKontext> AFrageKontext);
+  // A context's fields the insertion compares, beside the contexts, so that the scan for a
+  // context's place (over every later variant of a block with many) reads neither the
+  // contexts nor their chapter names.
+  struct TSchluessel {
+    int KapitelSortierung;
+    const std::string* KapitelName;  // one text for equal names, in FKapitelNamen
+    int ThemaSortierung;
+    int FrageSortierung;
+    int FrageID;
+    int Variante;
+  };
+  enum class TPlatz { Dahinter, Davor, Weiter };
+
+  TSchluessel Schluessel(const TFrageKontext& AFrageKontext);
+  // Where a new context goes relative to an element that is not the last one.
+  TPlatz PlatzBei(const TSchluessel& E, const TSchluessel& N) const;
+  void Insert(std::size_t APosition, std::unique_ptr<TFrageKontext> AFrageKontext,
+              const TSchluessel& ASchluessel);
 
   std::vector<std::unique_ptr<TFrageKontext>> FItems;
+  std::vector<TSchluessel> FSchluessel;
+  // The chapter names met so far, each once; a set's elements stay where they are.
+  std::unordered_set<std::string> FKapitelNamen;
 };
 
 }  // namespace Qvz::Moduls::Fragen

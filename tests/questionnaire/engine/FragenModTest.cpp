@@ -2,6 +2,10 @@
 // deleting and copying a context, and the lookup callback.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
+#include "questionnaire/catalogue/Generics.h"
 #include "questionnaire/engine/EngineFixture.h"
 
 namespace Qvz::Testing::Engine {
@@ -56,6 +60,78 @@ TEST(ListOfSortedKontexten, ArrivalOrdersPlaceContextsRuleByRule) {
     TEngine e(Ordnung());
     for (const auto& [frage, variante] : c.Ankunft) e.Kontext(frage, variante);
     EXPECT_EQ(e.Reihenfolge(), c.Erwartet) << c.Name;
+  }
+}
+
+// The insertion rule read literally off the contexts: the last element alone decides an
+// append; else the scan from the one before it goes back to the first element the new context
+// belongs behind or in front of.
+void FuegeEinWieDieRegel(std::vector<const TFrageKontext*>& AListe, const TFrageKontext& n) {
+  const auto ks = [](const TFrageKontext* c) { return c->AdvancedKapitel().Sortierung(); };
+  const auto kn = [](const TFrageKontext* c) { return c->AdvancedKapitel().Bezeichnung(); };
+  const auto ts = [](const TFrageKontext* c) { return c->AdvancedThema().Sortierung(); };
+  const auto fs = [](const TFrageKontext* c) { return c->Frage->Sortierung(); };
+  const TFrageKontext* N = &n;
+  if (AListe.empty() || (ks(AListe.back()) != ks(N)   ? ks(AListe.back()) < ks(N)
+                         : ts(AListe.back()) != ts(N) ? ts(AListe.back()) < ts(N)
+                                                      : fs(AListe.back()) < fs(N))) {
+    AListe.push_back(N);
+    return;
+  }
+  for (std::size_t i = AListe.size() - 1; i-- > 0;) {
+    const TFrageKontext* e = AListe[i];
+    const auto dahinter = AListe.begin() + static_cast<std::ptrdiff_t>(i) + 1;
+    if (ks(e) < ks(N) ||
+        (ks(e) == ks(N) && ClassHelper::Generics::CompareOrdinal(kn(N), kn(e)) > 0)) {
+      AListe.insert(dahinter, N);
+      return;
+    }
+    if (ks(e) != ks(N) || kn(e) != kn(N) || ts(e) > ts(N)) continue;
+    if (ts(e) < ts(N) || (fs(e) < fs(N) && e->Variante == N->Variante)) {
+      AListe.insert(dahinter, N);
+      return;
+    }
+    if (fs(e) == fs(N) && e->FrageID() != N->FrageID()) {
+      AListe.insert(dahinter - 1, N);
+      return;
+    }
+    if (e->Variante < N->Variante) {
+      AListe.insert(dahinter, N);
+      return;
+    }
+  }
+  AListe.insert(AListe.begin(), N);
+}
+
+TEST(ListOfSortedKontexten, RandomArrivalsAndDeletionsGiveTheOrderOfTheRule) {
+  // Beside the chapters of Ordnung() a chapter 4 that shares sort value and name with 2.
+  const std::string seed = Ordnung() + Kapitel(4, 2, "B") +
+                           Frage({.ID = 40, .KapitelID = 4, .ThemaID = 2, .Sortierung = 5}) +
+                           Frage({.ID = 41, .KapitelID = 4, .ThemaID = 1, .Sortierung = 10});
+  const int fragen[] = {10, 11, 12, 13, 14, 20, 30, 31, 40, 41};
+  std::mt19937 rng(4711);
+  for (int n = 0; n < 12; ++n) {
+    TEngine e(seed);
+    std::vector<const TFrageKontext*> regel;
+    std::set<std::pair<int, int>> vergeben;
+    for (int schritt = 0; schritt < 400; ++schritt) {
+      if (!regel.empty() && std::uniform_int_distribution<int>(0, 5)(rng) == 0) {
+        const auto i = std::uniform_int_distribution<std::size_t>(0, regel.size() - 1)(rng);
+        auto* weg = const_cast<TFrageKontext*>(regel[i]);
+        regel.erase(regel.begin() + static_cast<std::ptrdiff_t>(i));
+        vergeben.erase({weg->FrageID(), weg->Variante});
+        e->DeleteFrageKontext(weg);
+        continue;
+      }
+      const int frage = fragen[std::uniform_int_distribution<int>(0, 9)(rng)];
+      const int variante = std::uniform_int_distribution<int>(1, 6)(rng);
+      if (!vergeben.insert({frage, variante}).second) continue;
+      FuegeEinWieDieRegel(regel, e.Kontext(frage, variante));
+      std::vector<std::string> erwartet;
+      for (const TFrageKontext* k : regel)
+        erwartet.push_back(N(k->FrageID()) + "." + N(k->Variante));
+      ASSERT_EQ(e.Reihenfolge(), erwartet) << "sequence " << n << " step " << schritt;
+    }
   }
 }
 

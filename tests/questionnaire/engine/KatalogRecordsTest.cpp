@@ -199,6 +199,56 @@ TEST(FrageKontext, ABuildInformingFromEveryMasterVariantCountsTheVariantsAFewTim
   EXPECT_TRUE(c.GetSichtbar());
 }
 
+TEST(FrageKontext, ABuildWhoseMasterVariantsChangeOneByOneCountsTheVariantsAFewTimesOnly) {
+  // As above, but every variant of master 1 shows only while question 5 is "1": a build that
+  // informs from 5 hides the variants one after another, and each change re-evaluates the
+  // dependent 10. Its terms are kept through the build, so that the variants are counted
+  // once per change of the answers, not once per change of a variant.
+  TEngine e(Grundkatalog() + Frage({.ID = 1}) + Frage({.ID = 5}) + Frage({.ID = 10}) +
+            Regel({.ID = 1,
+                   .FrageID = 10,
+                   .VorgabeFrageID = 1,
+                   .VergleichsOperator = ">1",
+                   .Antwort = "2"}) +
+            Regel({.ID = 2, .FrageID = 1, .VorgabeFrageID = 5, .Antwort = "1"}));
+  constexpr int kVarianten = 300;
+  std::vector<TFrageKontext*> m;
+  // The last two variants hold "2": every count walks all variants.
+  for (int v = 1; v <= kVarianten; ++v)
+    m.push_back(&e.Kontext(1, v, v < kVarianten - 1 ? "1" : "2"));
+  TFrageKontext& schalter = e.Kontext(5, 1, "0");
+  TFrageKontext& c = e.Kontext(10);
+  e.Verknuepfe();
+  int fragen = 0;
+  ZaehleNachfragen(c, fragen);
+  std::uint64_t zaehler = 0;
+  Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
+  const auto baue = [&] {
+    schalter.InformiereAbhaengigeFragen(weitergabe);
+    for (TFrageKontext* k : m) k->InformiereAbhaengigeFragen(weitergabe);
+  };
+  baue();
+  EXPECT_FALSE(m[0]->GetSichtbar());
+  // Two variants hold "2", but none is visible.
+  EXPECT_FALSE(c.GetSichtbar());
+  EXPECT_LE(fragen, 2 * (kVarianten + 1));
+  // 5 turns "1": the variants show again one by one, and the first of them shows 10.
+  fragen = 0;
+  schalter.SetAntwort("1");
+  weitergabe.AntwortGeaendert(5);
+  baue();
+  EXPECT_TRUE(m[kVarianten - 1]->GetSichtbar());
+  EXPECT_TRUE(c.GetSichtbar());
+  EXPECT_LE(fragen, 2 * (kVarianten + 1));
+  // Every variant "1" but one: the count fails again, also when kept.
+  fragen = 0;
+  for (TFrageKontext* k : m) k->SetAntwort(k == m[7] ? "2" : "1");
+  weitergabe.AntwortGeaendert(1);
+  baue();
+  EXPECT_FALSE(c.GetSichtbar());
+  EXPECT_LE(fragen, 2 * (kVarianten + 1));
+}
+
 TEST(FrageKontext, AMasterVariantListedTwiceCountsOnceAlsoAmongManyVariants) {
   // Rule A on master 1 (20 variants) linked "und" to rule B on master 2: the terms are
   // A1 oder ... oder A19 oder (A20 und B). Only A20 holds, B does not.

@@ -13,6 +13,7 @@
 
 #include "base/Settings.h"
 #include "questionnaire/engine/EngineFixture.h"
+#include "questionnaire/engine/ListOfFrageKontexten.h"
 
 namespace Qvz::Testing::Engine {
 namespace {
@@ -66,6 +67,25 @@ std::string Regelvorrat() {
                            .Verknuepfung = link,
                            .VergleichsOperator = op,
                            .Antwort = wert});
+  // A second pool, of question 101, for masters in many variants: every operator, and "="
+  // also against the value of another question.
+  seed += Frage({.ID = 101});
+  for (int f = 1; f <= kFragen; ++f)
+    for (const char* op : {"=", "<>", ">0", ">1", "°2", "<", ">="})
+      for (const char* wert : {"1", "2"})
+        for (const char* link : {"und", "oder"})
+          for (int term : {1, 2})
+            for (int vergleich : {0, f % kFragen + 1}) {
+              if (vergleich != 0 && std::string_view(op) != "=") continue;
+              seed += Regel({.ID = ++id,
+                             .FrageID = 101,
+                             .VorgabeFrageID = f,
+                             .TermNummer = term,
+                             .Verknuepfung = link,
+                             .VergleichsOperator = op,
+                             .Antwort = wert,
+                             .VergleichsFrageID = vergleich});
+            }
   return seed;
 }
 
@@ -189,6 +209,8 @@ struct TModellUmgebung {
   TModellUmgebung() {
     for (const auto* r : *E.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(100))
       Vorrat.push_back(r);
+    for (const auto* r : *E.Stammdaten().FragenVonDenenIchAbhaenge().Items().Find(101))
+      VielVorrat.push_back(r);
   }
   ~TModellUmgebung() { SetServerContext(Vorher); }
 
@@ -205,6 +227,7 @@ struct TModellUmgebung {
   decltype(ServerContext()) Vorher = Setze(Home);
   TEngine E{Regelvorrat()};
   std::vector<const TFragenAbhaengigkeit*> Vorrat;
+  std::vector<const TFragenAbhaengigkeit*> VielVorrat;
 };
 
 TEST(Weitergabe, GivesTheVisibilitiesOfTheRecursionWhereverItEnds) {
@@ -270,6 +293,143 @@ TEST(Weitergabe, ABuildSkippingEvaluationsThatSeeNothingNewGivesTheSameVisibilit
     }
   }
   EXPECT_GT(uebersprungen, 0);
+}
+
+// Networks whose questions have up to 14 variants, with gaps: every variant of a question has
+// the question's rules and is linked with every variant of each master they name, so that a
+// dependent can have many masters, whose terms a build keeps.
+struct TVariantenNetz {
+  std::unique_ptr<Moduls::Fragen::TListOfFrageKontexten> Liste =
+      std::make_unique<Moduls::Fragen::TListOfFrageKontexten>();
+  std::vector<std::unique_ptr<TFrageKontext>> Kontexte;
+  std::size_t MeisteMaster = 0;
+};
+
+struct TVariantenPlan {
+  struct TKontext {
+    int Frage;
+    int Variante;
+    std::string Antwort;
+    bool Sichtbar;
+  };
+  std::vector<TKontext> Kontexte;
+  std::vector<std::vector<const TFragenAbhaengigkeit*>> Regeln;  // by question - 1
+  std::vector<std::vector<std::size_t>> Reihenfolge;             // of each context's dependents
+};
+
+TVariantenPlan Variantenplan(std::mt19937& ARng,
+                             const std::vector<const TFragenAbhaengigkeit*>& AVorrat) {
+  auto zahl = [&](int AVon, int ABis) {
+    return std::uniform_int_distribution<int>(AVon, ABis)(ARng);
+  };
+  const char* antworten[] = {"1", "2", "2 - zwei", ""};
+  TVariantenPlan p;
+  const int fragen = zahl(2, kFragen);
+  for (int f = 1; f <= fragen; ++f) {
+    const int anzahl = zahl(0, 2) == 0 ? 1 : zahl(2, 14);
+    for (int v = zahl(0, 3) == 0 ? 2 : 1, n = 0; n < anzahl; ++v) {
+      if (zahl(0, 4) == 0) continue;  // a gap
+      p.Kontexte.push_back({f, v, antworten[zahl(0, 3)], zahl(0, 1) == 1});
+      ++n;
+    }
+    std::vector<const TFragenAbhaengigkeit*> regeln;
+    for (int r = zahl(0, 3); r > 0; --r) {
+      const TFragenAbhaengigkeit* regel;
+      do regel = AVorrat[static_cast<std::size_t>(zahl(0, static_cast<int>(AVorrat.size()) - 1))];
+      while (regel->VorgabeFrageID() > fragen || regel->VergleichsFrageID() > fragen);
+      regeln.push_back(regel);
+    }
+    std::stable_sort(regeln.begin(), regeln.end(), [](const auto* a, const auto* b) {
+      return a->TermNummer() < b->TermNummer();
+    });
+    p.Regeln.push_back(std::move(regeln));
+  }
+  std::vector<std::size_t> abhaengige(p.Kontexte.size(), 0);
+  for (const auto& k : p.Kontexte)
+    for (const auto* r : p.Regeln[static_cast<std::size_t>(k.Frage - 1)])
+      for (std::size_t m = 0; m < p.Kontexte.size(); ++m)
+        if (p.Kontexte[m].Frage == r->VorgabeFrageID()) ++abhaengige[m];
+  for (const std::size_t n : abhaengige) {
+    std::vector<std::size_t> ordnung(n);
+    for (std::size_t i = 0; i < n; ++i) ordnung[i] = i;
+    std::shuffle(ordnung.begin(), ordnung.end(), ARng);
+    p.Reihenfolge.push_back(std::move(ordnung));
+  }
+  return p;
+}
+
+TVariantenNetz Baue(const TVariantenPlan& APlan,
+                    const Models::KDSStammDaten::TKDSStammdaten& AStammdaten) {
+  TVariantenNetz netz;
+  auto* liste = netz.Liste.get();
+  for (const auto& plan : APlan.Kontexte) {
+    auto k = std::make_unique<TFrageKontext>();
+    k->Frage = &AStammdaten.Fragen().Items().Get(plan.Frage);
+    k->Variante = plan.Variante;
+    k->SetAntwort(plan.Antwort);
+    k->SetSichtbar(plan.Sichtbar);
+    k->SetOnGetFrageKontext([liste](int AFrageID, int AVariante, TFrageKontext*& AKontext) {
+      AKontext = liste->Find(AFrageID, AVariante);
+    });
+    k->SetKontextVarianten(liste);
+    liste->Add(plan.Frage, plan.Variante, k.get());
+    netz.Kontexte.push_back(std::move(k));
+  }
+  std::vector<std::vector<TFrageKontext*>> abhaengige(netz.Kontexte.size());
+  for (auto& k : netz.Kontexte) {
+    for (const auto* r : APlan.Regeln[static_cast<std::size_t>(k->FrageID() - 1)]) {
+      k->Abhaengigkeiten.push_back(r);
+      for (std::size_t m = 0; m < netz.Kontexte.size(); ++m)
+        if (netz.Kontexte[m]->FrageID() == r->VorgabeFrageID()) {
+          k->AbhaengendeFrageRecords.push_back(netz.Kontexte[m].get());
+          abhaengige[m].push_back(k.get());
+        }
+    }
+    netz.MeisteMaster = std::max(netz.MeisteMaster, k->AbhaengendeFrageRecords.size());
+  }
+  for (std::size_t m = 0; m < netz.Kontexte.size(); ++m)
+    for (const std::size_t j : APlan.Reihenfolge[m])
+      netz.Kontexte[m]->AbhaengigeFrageRecords.push_back(abhaengige[m][j]);
+  return netz;
+}
+
+// The same with masters in many variants and every operator: a build that keeps the terms of
+// a dependent with many masters and corrects them as masters change must give the
+// visibilities of walking every master every time.
+TEST(Weitergabe, ABuildKeepingTheTermsOfManyMastersGivesTheVisibilitiesOfWalkingThemAll) {
+  TModellUmgebung u;
+
+  std::mt19937 rng(20252);
+  const char* antworten[] = {"1", "2", "2 - zwei", ""};
+  int mitVielenMastern = 0;
+  for (int n = 0; n < 2000; ++n) {
+    const TVariantenPlan plan = Variantenplan(rng, u.VielVorrat);
+    TVariantenNetz jedesMal = Baue(plan, u.E.Stammdaten());
+    TVariantenNetz aufbau = Baue(plan, u.E.Stammdaten());
+    if (aufbau.MeisteMaster >= 16) ++mitVielenMastern;
+    const auto sichtbar = [](const TVariantenNetz& ANetz) {
+      std::vector<bool> v;
+      for (const auto& k : ANetz.Kontexte) v.push_back(k->GetSichtbar());
+      return v;
+    };
+    std::uint64_t zaehler = 0;
+    Statics::KatalogRecords::TAufbauWeitergabe weitergabe(zaehler);
+    const int anzahl = static_cast<int>(plan.Kontexte.size());
+    for (int schritt = 0; schritt < 3 * anzahl; ++schritt) {
+      const auto i =
+          static_cast<std::size_t>(std::uniform_int_distribution<int>(0, anzahl - 1)(rng));
+      if (std::uniform_int_distribution<int>(0, 3)(rng) == 0) {
+        const std::string neu = antworten[std::uniform_int_distribution<int>(0, 3)(rng)];
+        jedesMal.Kontexte[i]->SetAntwort(neu);
+        aufbau.Kontexte[i]->SetAntwort(neu);
+        weitergabe.AntwortGeaendert(aufbau.Kontexte[i]->FrageID());
+      }
+      jedesMal.Kontexte[i]->InformiereAbhaengigeFragen();
+      aufbau.Kontexte[i]->InformiereAbhaengigeFragen(weitergabe);
+      ASSERT_EQ(sichtbar(aufbau), sichtbar(jedesMal)) << "network " << n << " step " << schritt;
+    }
+  }
+  EXPECT_GT(mitVielenMastern, 500);
 }
 
 }  // namespace
