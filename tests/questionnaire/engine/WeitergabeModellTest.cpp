@@ -89,6 +89,37 @@ std::string Regelvorrat() {
   return seed;
 }
 
+// A random rule of the pool whose master and comparison question are among 1 to AFragen.
+const TFragenAbhaengigkeit* ZufallsRegel(std::mt19937& ARng,
+                                         const std::vector<const TFragenAbhaengigkeit*>& AVorrat,
+                                         int AFragen) {
+  const TFragenAbhaengigkeit* regel;
+  do
+    regel = AVorrat[static_cast<std::size_t>(
+        std::uniform_int_distribution<int>(0, static_cast<int>(AVorrat.size()) - 1)(ARng))];
+  while (regel->VorgabeFrageID() > AFragen || regel->VergleichsFrageID() > AFragen);
+  return regel;
+}
+
+// A context's rules in the order of the index: by term number.
+void NachTermNummer(std::vector<const TFragenAbhaengigkeit*>& ARegeln) {
+  std::stable_sort(ARegeln.begin(), ARegeln.end(),
+                   [](const auto* a, const auto* b) { return a->TermNummer() < b->TermNummer(); });
+}
+
+// For each count of dependents, the positions in a random order.
+std::vector<std::vector<std::size_t>> Gemischt(const std::vector<std::size_t>& AAnzahlen,
+                                               std::mt19937& ARng) {
+  std::vector<std::vector<std::size_t>> ordnungen;
+  for (const std::size_t n : AAnzahlen) {
+    std::vector<std::size_t> ordnung(n);
+    for (std::size_t i = 0; i < n; ++i) ordnung[i] = i;
+    std::shuffle(ordnung.begin(), ordnung.end(), ARng);
+    ordnungen.push_back(std::move(ordnung));
+  }
+  return ordnungen;
+}
+
 // One random network: contexts of the questions 1 to n with answers, visibilities and rules,
 // each dependent linked with the context of every master its rules name, the dependents of a
 // master in any order (a variant made later is linked last), and the context that starts.
@@ -118,13 +149,8 @@ TBauplan Zufallsplan(std::mt19937& ARng, const std::vector<const TFragenAbhaengi
     p.Antworten.push_back(zahl(0, 1) ? "1" : "2");
     p.Sichtbar.push_back(zahl(0, 1) == 1);
     std::vector<const TFragenAbhaengigkeit*> regeln;
-    for (int r = zahl(0, 3); r > 0; --r) {
-      // Masters among the network's questions only.
-      const TFragenAbhaengigkeit* regel;
-      do regel = AVorrat[static_cast<std::size_t>(zahl(0, static_cast<int>(AVorrat.size()) - 1))];
-      while (regel->VorgabeFrageID() > p.Anzahl);
-      regeln.push_back(regel);
-    }
+    // Masters among the network's questions only.
+    for (int r = zahl(0, 3); r > 0; --r) regeln.push_back(ZufallsRegel(ARng, AVorrat, p.Anzahl));
     p.Regeln.push_back(std::move(regeln));
   }
   // A third of the networks hold a ring: each member shows as its predecessor and names one
@@ -151,20 +177,12 @@ TBauplan Zufallsplan(std::mt19937& ARng, const std::vector<const TFragenAbhaengi
       if (zahl(0, 1)) std::swap(regeln[0], regeln[1]);
     }
   }
-  for (auto& regeln : p.Regeln)
-    std::stable_sort(regeln.begin(), regeln.end(), [](const auto* a, const auto* b) {
-      return a->TermNummer() < b->TermNummer();
-    });
+  for (auto& regeln : p.Regeln) NachTermNummer(regeln);
   std::vector<std::size_t> anzahlAbhaengige(static_cast<std::size_t>(p.Anzahl), 0);
   for (const auto& regeln : p.Regeln)
     for (const auto* r : regeln)
       ++anzahlAbhaengige[static_cast<std::size_t>(r->VorgabeFrageID() - 1)];
-  for (const std::size_t n : anzahlAbhaengige) {
-    std::vector<std::size_t> ordnung(n);
-    for (std::size_t i = 0; i < n; ++i) ordnung[i] = i;
-    std::shuffle(ordnung.begin(), ordnung.end(), ARng);
-    p.Reihenfolge.push_back(std::move(ordnung));
-  }
+  p.Reihenfolge = Gemischt(anzahlAbhaengige, ARng);
   p.Start = static_cast<std::size_t>(zahl(0, p.Anzahl - 1));
   p.NurInformieren = zahl(0, 1) == 1;
   return p;
@@ -333,15 +351,8 @@ TVariantenPlan Variantenplan(std::mt19937& ARng,
       ++n;
     }
     std::vector<const TFragenAbhaengigkeit*> regeln;
-    for (int r = zahl(0, 3); r > 0; --r) {
-      const TFragenAbhaengigkeit* regel;
-      do regel = AVorrat[static_cast<std::size_t>(zahl(0, static_cast<int>(AVorrat.size()) - 1))];
-      while (regel->VorgabeFrageID() > fragen || regel->VergleichsFrageID() > fragen);
-      regeln.push_back(regel);
-    }
-    std::stable_sort(regeln.begin(), regeln.end(), [](const auto* a, const auto* b) {
-      return a->TermNummer() < b->TermNummer();
-    });
+    for (int r = zahl(0, 3); r > 0; --r) regeln.push_back(ZufallsRegel(ARng, AVorrat, fragen));
+    NachTermNummer(regeln);
     p.Regeln.push_back(std::move(regeln));
   }
   std::vector<std::size_t> abhaengige(p.Kontexte.size(), 0);
@@ -349,12 +360,7 @@ TVariantenPlan Variantenplan(std::mt19937& ARng,
     for (const auto* r : p.Regeln[static_cast<std::size_t>(k.Frage - 1)])
       for (std::size_t m = 0; m < p.Kontexte.size(); ++m)
         if (p.Kontexte[m].Frage == r->VorgabeFrageID()) ++abhaengige[m];
-  for (const std::size_t n : abhaengige) {
-    std::vector<std::size_t> ordnung(n);
-    for (std::size_t i = 0; i < n; ++i) ordnung[i] = i;
-    std::shuffle(ordnung.begin(), ordnung.end(), ARng);
-    p.Reihenfolge.push_back(std::move(ordnung));
-  }
+  p.Reihenfolge = Gemischt(abhaengige, ARng);
   return p;
 }
 
