@@ -6,19 +6,6 @@
 #include "questionnaire/catalogue/Generics.h"
 
 namespace Qvz::Moduls::Fragen {
-namespace {
-
-// The last element decides alone whether the new context is simply appended; this test
-// looks neither at chapter names nor at variants.
-template <class TSchluessel>
-bool GehoertHinterDasLetzte(const TSchluessel& L, const TSchluessel& N) {
-  if (L.KapitelSortierung != N.KapitelSortierung) return L.KapitelSortierung < N.KapitelSortierung;
-  if (L.ThemaSortierung != N.ThemaSortierung) return L.ThemaSortierung < N.ThemaSortierung;
-  return L.FrageSortierung < N.FrageSortierung;
-}
-
-}  // namespace
-
 TListOfSortedKontexten::~TListOfSortedKontexten() = default;
 
 TListOfSortedKontexten::TSchluessel TListOfSortedKontexten::Schluessel(const TFrageKontext& c) {
@@ -27,8 +14,14 @@ TListOfSortedKontexten::TSchluessel TListOfSortedKontexten::Schluessel(const TFr
           c.Frage ? c.Frage->Sortierung() : 0, c.FrageID(), c.Variante};
 }
 
+bool TListOfSortedKontexten::GehoertHinterDasLetzte(const TSchluessel& L, const TSchluessel& N) {
+  if (L.KapitelSortierung != N.KapitelSortierung) return L.KapitelSortierung < N.KapitelSortierung;
+  if (L.ThemaSortierung != N.ThemaSortierung) return L.ThemaSortierung < N.ThemaSortierung;
+  return L.FrageSortierung < N.FrageSortierung;
+}
+
 TListOfSortedKontexten::TPlatz TListOfSortedKontexten::PlatzBei(const TSchluessel& E,
-                                                                const TSchluessel& N) const {
+                                                                const TSchluessel& N) {
   using ClassHelper::Generics::CompareOrdinal;
   const bool gleichesKapitel =
       E.KapitelSortierung == N.KapitelSortierung && E.KapitelName == N.KapitelName;

@@ -54,7 +54,10 @@ class TListOfSortedKontexten {
 
   TSchluessel Schluessel(const TFrageKontext& AFrageKontext);
   // Where a new context goes relative to an element that is not the last one.
-  TPlatz PlatzBei(const TSchluessel& E, const TSchluessel& N) const;
+  static TPlatz PlatzBei(const TSchluessel& E, const TSchluessel& N);
+  // The last element decides alone whether the new context is simply appended; this test
+  // looks neither at chapter names nor at variants.
+  static bool GehoertHinterDasLetzte(const TSchluessel& L, const TSchluessel& N);
   void Insert(std::size_t APosition, std::unique_ptr<TFrageKontext> AFrageKontext,
               const TSchluessel& ASchluessel);
 
